@@ -1,0 +1,16 @@
+#include "engine/fault.h"
+
+namespace tubrix::engine {
+
+const char* EngineFault::what() const noexcept
+{
+    switch (m_kind) {
+    case Kind::DivisionByZero: return "division by zero";
+    case Kind::InvalidOperation: return "square root or fractional power of a negative number";
+    case Kind::Overflow: return "overflow";
+    case Kind::NoConvergence: return "the iteration cannot reach its tolerance";
+    }
+    return "arithmetic fault";
+}
+
+} // namespace tubrix::engine

@@ -1,0 +1,180 @@
+#include "engine/fault.h"
+#include "engine/geometry.h"
+#include "engine/hydraulics.h"
+#include "engine/methods.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tubrix::engine {
+namespace {
+
+constexpr double kSixDecimals = 5e-7;
+
+HojaCalculo unitSection()
+{
+    HojaCalculo h;
+    h.WN = 1.0;
+    h.n = 0.013;
+    h.i = 0.001;
+    h.Q = 1.0;
+    return h;
+}
+
+TEST(Metodo1, NormalDepthOfTheUnitSection)
+{
+    HojaCalculo h = unitSection();
+    Metodo1(h);
+    EXPECT_NEAR(h.y, 1.105590, kSixDecimals);
+    EXPECT_NEAR(h.v, 1.161936, kSixDecimals);
+    EXPECT_NEAR(h.F, 0.395353, kSixDecimals);
+    EXPECT_EQ(h.TipoFlujo, kSubcritico);
+    EXPECT_NEAR(h.E, 1.174402, kSixDecimals);
+    EXPECT_NEAR(h.ycrit, 0.694986, kSixDecimals);
+    EXPECT_NEAR(h.vcrit, 2.187392, kSixDecimals);
+    EXPECT_NEAR(h.Emin, 0.938854, kSixDecimals);
+    EXPECT_NEAR(h.yConj, 0.485251, kSixDecimals);
+    EXPECT_NEAR(h.vConj, 3.677111, kSixDecimals);
+    EXPECT_NEAR(h.yQmax, 1.429420, kSixDecimals);
+    EXPECT_NEAR(h.Qmax, 1.300434, kSixDecimals);
+    EXPECT_NEAR(h.Qll, 1.223124, kSixDecimals);
+    EXPECT_NEAR(h.Q, 1.0, 1e-11);
+    EXPECT_NEAR(h.i, 0.001, 1e-14);
+    EXPECT_NEAR(h.ResManning, 0.0, 1e-17);
+    EXPECT_NEAR(h.ResContinuidad, 0.0, 1e-15);
+    EXPECT_EQ(h.WN, 1.0);
+    EXPECT_EQ(h.HN, 1.5);
+}
+
+TEST(Metodo2, SlopeFromDischargeAndDepth)
+{
+    HojaCalculo h;
+    h.WN = 1.0;
+    h.n = 0.013;
+    h.Q = 1.0;
+    h.y = 1.35;
+    Metodo2(h);
+    EXPECT_NEAR(h.v, 0.930528754044206, 1e-15);
+    EXPECT_NEAR(h.i, 0.000618941, 5e-10);
+    EXPECT_EQ(h.F, 0.24218806474167934);
+    EXPECT_NEAR(h.PorcY, 90.0, 1e-12);
+}
+
+TEST(Metodo5, DischargeFromDepthMatchesMethod1)
+{
+    HojaCalculo h = unitSection();
+    h.Q = 0;
+    h.y = 1.105590;
+    Metodo5(h);
+    EXPECT_NEAR(h.Q, 1.000001, kSixDecimals);
+    EXPECT_NEAR(h.v, 1.161936, kSixDecimals);
+}
+
+TEST(Metodo5, DepthAtTheCrownFaultsAndJustBelowCompletes)
+{
+    HojaCalculo h = unitSection();
+    h.y = 1.5;
+    try {
+        Metodo5(h);
+        FAIL() << "no fault";
+    } catch (const EngineFault& fault) {
+        EXPECT_EQ(fault.kind(), EngineFault::Kind::DivisionByZero);
+    }
+    EXPECT_EQ(h.T, 0.0); // written before the fault
+
+    HojaCalculo below = unitSection();
+    below.y = 1.5 * (1 - 1e-15);
+    Metodo5(below);
+    EXPECT_GT(below.T, 0.0);
+    EXPECT_LT(below.T, 1e-6);
+    EXPECT_GT(below.L, 1e5);
+}
+
+TEST(Metodo8, CriticalFroudeGivesTheCriticalDepth)
+{
+    HojaCalculo h = unitSection();
+    h.i = 0;
+    h.F = 1.0;
+    Metodo8(h);
+    EXPECT_EQ(h.y, h.ycrit);
+    EXPECT_EQ(h.TipoFlujo, kCritico);
+    EXPECT_EQ(h.F, 1.0);
+    EXPECT_EQ(h.Q, 1.0);
+    // At critical flow the conjugate is the critical depth itself.
+    EXPECT_EQ(h.yConj, h.ycrit);
+    EXPECT_EQ(h.vConj, h.Q / h.A);
+    EXPECT_NEAR(h.i, h.icrit, 1e-15);
+}
+
+TEST(Metodo12, FillingPercentageGivesTheDepth)
+{
+    HojaCalculo h = unitSection();
+    h.PorcY = 50;
+    Metodo12(h);
+    EXPECT_EQ(h.y, 0.75);
+    EXPECT_EQ(h.PorcY, 50);
+}
+
+TEST(Metodo4, ADischargeThatFillsTheSectionComputesAsAFullPipe)
+{
+    HojaCalculo h = unitSection();
+    h.v = 1.0;
+    h.Q = AreaMaxima(1.0, 1.5) * h.v;
+    Metodo4(h);
+    EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
+    EXPECT_GT(h.T, 0.0);
+    EXPECT_NEAR(h.PorcY, 100.0, 1e-12);
+}
+
+// Every method on the same consistent flow reproduces it: the unit section
+// at the normal depth of method 1.
+TEST(AllMethods, ReproduceTheSameFlow)
+{
+    HojaCalculo reference = unitSection();
+    Metodo1(reference);
+
+    struct Row {
+        int method;
+        void (*given)(HojaCalculo&, const HojaCalculo&);
+    };
+    const Row rows[] = {
+        {1, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.i = r.i; h.Q = r.Q; }},
+        {2, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.Q = r.Q; h.y = r.y; }},
+        {3, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.Q = r.Q; h.y = r.y; }},
+        {4, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.n = r.n; h.v = r.v; }},
+        {5, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.n = r.n; h.y = r.y; }},
+        {6, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.y = r.y; h.i = r.i; }},
+        {7, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.n = r.n; h.y = r.y; }},
+        {8, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.Q = r.Q; h.F = r.F; }},
+        {9, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.v = r.v; h.PorcY = r.PorcY; }},
+        {10, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.n = r.n; h.PorcY = r.PorcY; }},
+        {11, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.i = r.i; h.PorcY = r.PorcY; }},
+        {12, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.n = r.n; h.PorcY = r.PorcY; }},
+        {13, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.i = r.i; h.PorcY = r.PorcY; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        HojaCalculo h;
+        h.WN = reference.WN;
+        row.given(h, reference);
+        ASSERT_TRUE(RunMethod(row.method, h));
+        EXPECT_NEAR(h.y, reference.y, 1e-9);
+        EXPECT_NEAR(h.Q, reference.Q, 1e-9);
+        EXPECT_NEAR(h.v, reference.v, 1e-9);
+        EXPECT_NEAR(h.i, reference.i, 1e-11);
+        EXPECT_NEAR(h.n, reference.n, 1e-11);
+        EXPECT_NEAR(h.F, reference.F, 1e-9);
+        EXPECT_NEAR(h.ycrit, reference.ycrit, 1e-9);
+        EXPECT_NEAR(h.yConj, reference.yConj, 1e-7);
+        EXPECT_EQ(h.TipoFlujo, reference.TipoFlujo);
+    }
+    HojaCalculo untouched;
+    EXPECT_FALSE(RunMethod(0, untouched));
+    EXPECT_FALSE(RunMethod(14, untouched));
+    EXPECT_EQ(untouched, HojaCalculo{});
+}
+
+} // namespace
+} // namespace tubrix::engine
