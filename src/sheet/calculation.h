@@ -1,0 +1,70 @@
+#pragma once
+// One calculation, from the record in shown units to the record in shown
+// units, and its outcome.
+//
+//   1. the record (read from the boxes) is converted into calculation units;
+//   2. the method text names the method; none: "Seleccione un método de
+//      cálculo";
+//   3. the method's checks run; the first that fails ends the run with its
+//      message;
+//   4. the engine's method runs; method 1 then checks that the area fits;
+//   5. the record is converted back into the shown units: "Cálculo
+//      realizado".
+// Any arithmetic fault (or a value that cannot be shown in the current
+// units) ends the run as "Datos erroneos"; a depth search that cannot
+// converge as "El cálculo no converge". On every exit the record is in the
+// shown units: after a failed check it holds what the checks wrote,
+// converted back; after an error, exactly the values it was given.
+
+#include "engine/hoja_calculo.h"
+#include "sheet/number_text.h"
+#include "sheet/rows.h"
+#include "sheet/validation.h"
+#include "units/current_units.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tubrix::sheet {
+
+enum class Outcome {
+    Calculated,    // results are in the record
+    CheckFailed,   // a check refused the given values
+    NoMethod,      // no method chosen
+    Error,         // a box was not a number, or an arithmetic fault
+    NoConvergence, // a depth search could not reach its tolerance
+};
+
+struct CalculationResult {
+    Outcome outcome = Outcome::NoMethod;
+    std::string status;               // the status line text
+    std::optional<Check> failedCheck; // set for CheckFailed
+    int method = 0;                   // 0 when no method was named
+    // The depth exceeded the height: the window shows HN (from the record,
+    // in shown units) in box 2 and marks the depth box.
+    bool showHeight = false;
+};
+
+// Runs the calculation on a record in shown units.
+CalculationResult runCalculation(engine::HojaCalculo& record, std::string_view methodText,
+                                 const units::FactoresUnidad& factors);
+
+// Reads the boxes into the record in the record's declaration order: the
+// title and the flow type as text, then the thirty-three numbers. Stops at
+// the first box that is not a number and returns false; the fields read
+// before it keep their new values.
+bool readBoxes(const BoxTexts& boxes, const NumberFormat& format, engine::HojaCalculo& record);
+
+// Reads the boxes and runs the calculation; a box that is not a number ends
+// it as "Datos erroneos".
+CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, std::string_view methodText,
+                                     const units::FactoresUnidad& factors, engine::HojaCalculo& record);
+
+// The texts of every box after a successful calculation: the flow type as
+// it is, width and height in the general conversion, the rest through
+// FormatoNumero. Box 0 (the title) is left empty: a calculation never
+// writes it.
+BoxTexts resultTexts(const engine::HojaCalculo& record, const NumberFormat& format);
+
+} // namespace tubrix::sheet

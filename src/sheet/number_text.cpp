@@ -1,0 +1,256 @@
+#include "sheet/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace tubrix::sheet {
+
+namespace {
+
+// The exact decimal value of a finite, non-negative double:
+// value = digits[0].digits[1..] x 10^exponent. 767 significant digits hold
+// every double exactly, so rounding below sees the true value and can break
+// ties away from zero.
+struct ExactDecimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+ExactDecimal exactDecimal(double magnitude)
+{
+    char buffer[800];
+    std::snprintf(buffer, sizeof buffer, "%.766e", magnitude);
+    ExactDecimal d;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    d.exponent = std::atoi(p + 1);
+    return d;
+}
+
+// Rounds to `keep` significant digits, halves away from zero; keeps
+// d.exponent in step when the rounding carries into a new digit.
+void roundTo(ExactDecimal& d, int keep, bool halfAwayFromZero = true)
+{
+    if (keep < 0) {
+        d.digits = "0";
+        return;
+    }
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    const bool up = halfAwayFromZero && d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (up) {
+        int k = keep - 1;
+        while (k >= 0 && d.digits[k] == '9')
+            d.digits[k--] = '0';
+        if (k >= 0)
+            ++d.digits[k];
+        else {
+            d.digits.insert(d.digits.begin(), '1');
+            d.digits.pop_back();
+            ++d.exponent;
+        }
+    }
+    if (d.digits.empty())
+        d.digits = "0";
+}
+
+void stripTrailingZeros(std::string& digits)
+{
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+}
+
+bool isZero(const std::string& digits)
+{
+    return digits.find_first_not_of('0') == std::string::npos;
+}
+
+// "#.<decimals>e-#": one digit, the separator, up to `decimals` digits with
+// trailing zeros dropped, then the exponent with a sign only when negative.
+std::string scientific(double value, int decimals, const NumberFormat& format)
+{
+    std::string out = value < 0 ? "-" : "";
+    if (value == 0)
+        return "0" + format.decimalSeparator + "e0";
+    ExactDecimal d = exactDecimal(std::fabs(value));
+    roundTo(d, decimals + 1);
+    stripTrailingZeros(d.digits);
+    out += d.digits[0];
+    out += format.decimalSeparator;
+    out.append(d.digits, 1);
+    out += 'e';
+    out += std::to_string(d.exponent);
+    return out;
+}
+
+// Digits of a rounded ExactDecimal written in positional notation with
+// exactly `decimals` decimals (dropping trailing zeros when `trim`).
+std::string positional(const ExactDecimal& d, int decimals, bool trim, const NumberFormat& format)
+{
+    std::string integerPart;
+    std::string fraction;
+    const int pointAfter = d.exponent + 1; // digits before the decimal point
+    if (pointAfter <= 0) {
+        integerPart = "0";
+        fraction.assign(-pointAfter, '0');
+        fraction += d.digits;
+    } else {
+        integerPart = d.digits.substr(0, std::min<size_t>(pointAfter, d.digits.size()));
+        integerPart.append(pointAfter - integerPart.size(), '0');
+        if (static_cast<size_t>(pointAfter) < d.digits.size())
+            fraction = d.digits.substr(pointAfter);
+    }
+    if (static_cast<int>(fraction.size()) < decimals)
+        fraction.append(decimals - fraction.size(), '0');
+    fraction.resize(decimals);
+    if (trim)
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+    return fraction.empty() ? integerPart : integerPart + format.decimalSeparator + fraction;
+}
+
+std::string fixedTenDecimals(double value, const NumberFormat& format)
+{
+    constexpr int kDecimals = 10;
+    ExactDecimal d = exactDecimal(std::fabs(value));
+    roundTo(d, d.exponent + 1 + kDecimals);
+    if (isZero(d.digits))
+        d = {"0", 0};
+    const std::string text = positional(d, kDecimals, false, format);
+    return value < 0 && !isZero(d.digits) ? "-" + text : text;
+}
+
+} // namespace
+
+std::string FormatoNumero(double value, const NumberFormat& format)
+{
+    if (value < 0.01)
+        return scientific(value, 6, format);
+    if (value > 10000)
+        return scientific(value, 7, format);
+    return fixedTenDecimals(value, format);
+}
+
+std::string generalNumberText(double value, const NumberFormat& format)
+{
+    constexpr int kSignificant = 15;
+    if (value == 0 || !std::isfinite(value))
+        return "0";
+    const ExactDecimal exact = exactDecimal(std::fabs(value));
+    ExactDecimal d = exact;
+    roundTo(d, kSignificant);
+    if (d.exponent > std::numeric_limits<double>::max_exponent10 ||
+        (d.exponent == std::numeric_limits<double>::max_exponent10 && d.digits > "179769313486231")) {
+        // Rounding up would pass the largest double and could not be read
+        // back: cut the digits instead.
+        d = exact;
+        roundTo(d, kSignificant, false);
+    }
+    stripTrailingZeros(d.digits);
+    const std::string sign = value < 0 ? "-" : "";
+    if (d.exponent < -5 || d.exponent >= kSignificant) {
+        std::string mantissa = d.digits.substr(0, 1);
+        if (d.digits.size() > 1)
+            mantissa += format.decimalSeparator + d.digits.substr(1);
+        char exponent[16];
+        std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+        return sign + mantissa + exponent;
+    }
+    return sign + positional(d, kSignificant, true, format);
+}
+
+std::optional<double> parseNumber(std::string_view text, const NumberFormat& format)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+
+    // Rewrite into the plain form that from_chars reads: sign, digits, '.',
+    // digits, exponent.
+    std::string plain;
+    size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        if (text[pos] == '-')
+            plain += '-';
+        ++pos;
+    }
+    int mantissaDigits = 0;
+    int leadingPosition = 0; // decimal position of the first non-zero digit
+    bool seenNonZero = false;
+    bool seenSeparator = false;
+    int integerDigits = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            plain += c;
+            ++mantissaDigits;
+            if (!seenSeparator)
+                ++integerDigits;
+            if (c != '0' && !seenNonZero) {
+                seenNonZero = true;
+                leadingPosition = seenSeparator ? -(mantissaDigits - integerDigits) : integerDigits;
+            }
+            ++pos;
+        } else if (!seenSeparator && !format.decimalSeparator.empty() &&
+                   text.substr(pos).starts_with(format.decimalSeparator)) {
+            plain += '.';
+            seenSeparator = true;
+            pos += format.decimalSeparator.size();
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    long exponent = 0;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        std::string_view expText = text.substr(pos);
+        bool negative = false;
+        if (!expText.empty() && (expText.front() == '+' || expText.front() == '-')) {
+            negative = expText.front() == '-';
+            expText.remove_prefix(1);
+        }
+        if (expText.empty() || expText.size() > 6 || expText.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        exponent = std::strtol(std::string(expText).c_str(), nullptr, 10);
+        if (negative)
+            exponent = -exponent;
+        plain += 'e';
+        plain += std::to_string(exponent);
+        pos = text.size();
+    }
+    if (pos != text.size())
+        return std::nullopt;
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (end != plain.data() + plain.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Below the smallest double the value is 0; above the largest it
+        // cannot be held.
+        if (!seenNonZero || leadingPosition + exponent < 0)
+            return 0.0;
+        return std::nullopt;
+    }
+    if (error != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string roundTripText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace tubrix::sheet

@@ -1,0 +1,69 @@
+#include "sheet/rows.h"
+
+#include "units/unit_tables.h"
+
+namespace tubrix::sheet {
+
+namespace {
+using H = engine::HojaCalculo;
+using namespace tubrix::units;
+
+constexpr NumericRow kRows[] = {
+    {"WN", &H::WN, 1, "Ancho", "Width", "WN", 1, kGeometria},
+    {"n", &H::n, 4, "Coeficiente de rugosidad", "Mannings Coefficient", "n", 4, 0},
+    {"i", &H::i, 3, "Pendiente", "Slope", "i", 3, kPendiente},
+    {"y", &H::y, 6, "Calado", "Depth", "y", 6, kCalado},
+    {"A", &H::A, 10, "Área mojada", "Flow area", "A", 10, kArea},
+    {"T", &H::T, 14, "Ancho de la lámina", "Top width", "T", 14, kCalado},
+    {"Pm", &H::Pm, 12, "Perímetro mojado", "Wetted perimeter", "Pm", 12, kGeometria},
+    {"Q", &H::Q, 5, "Caudal", "Discharge", "Q", 5, kCaudal},
+    {"v", &H::v, 7, "Velocidad", "Velocity", "v", 7, kVelocidad},
+    {"Rh", &H::Rh, 13, "Radio hidráulico", "Hydraulic radius", "Rh", 13, kGeometria},
+    {"HN", &H::HN, 2, "Altura", "Rise", "HN", 2, kGeometria},
+    {"PorcY", &H::PorcY, 15, "Porcentaje de llenado", "Percent Full", "y/HN (%)", 15, 0},
+    {"Amax", &H::Amax, 11, "Área máxima", "Maximum area", "Amax", 11, kArea},
+    {"PorcA", &H::PorcA, 16, "Porcentaje de llenado", "Percent Full", "A/Amax (%)", 16, 0},
+    {"K", &H::K, 32, "Transporte", "Conveyance", "K", 32, kCaudal},
+    {"L", &H::L, 17, "Profundidad hidráulica", "Hydraulic depth", "L", 17, kCalado},
+    {"F", &H::F, 8, "Número de Froude", "Froude number", "F", 8, 0},
+    {"hv", &H::hv, 34, "Altura de velocidad", "Velocity head", "hv", 38, kCalado},
+    {"E", &H::E, 33, "Energía específica", "Specific energy", "E", 0, kCalado},
+    {"ResManning", &H::ResManning, 30, "Manning", "Manning", "Mann", 30, kPendiente},
+    {"ResContinuidad", &H::ResContinuidad, 31, "Continuidad", "Continuity", "Cont", 31, kCaudal},
+    {"yQll", &H::yQll, 22, "Calado", "Depth", "yQll", 22, kCalado},
+    {"Qll", &H::Qll, 21, "Capacidad a sección llena", "Discharge full", "Qll", 21, kCaudal},
+    {"vQll", &H::vQll, 23, "Velocidad", "Velocity", "vQll", 23, kVelocidad},
+    {"yQmax", &H::yQmax, 20, "Calado", "Depth", "yQmax", 20, kCalado},
+    {"Qmax", &H::Qmax, 18, "Capacidad máxima", "Maximum discharge", "Qmax", 18, kCaudal},
+    {"vQmax", &H::vQmax, 19, "Velocidad", "Velocity", "VQmax", 19, kVelocidad},
+    {"icrit", &H::icrit, 24, "Pendiente crítica", "Critical slope", "icrit", 24, kPendiente},
+    {"ycrit", &H::ycrit, 25, "Calado crítico", "Critical Depth", "ycrit", 25, kCalado},
+    {"vcrit", &H::vcrit, 26, "Velocidad crítica", "Critical velocity", "vcrit", 26, kVelocidad},
+    {"Emin", &H::Emin, 27, "Energía mínima", "Minimum energy", "Emin", 27, kCalado},
+    {"yConj", &H::yConj, 28, "Calado conjugado", "Sequent depth", "y'", 28, kCalado},
+    {"vConj", &H::vConj, 29, "Velocidad", "Velocity", "vy'", 29, kVelocidad},
+};
+} // namespace
+
+std::span<const NumericRow> numericRows()
+{
+    return kRows;
+}
+
+const NumericRow* numericRowAt(int row)
+{
+    for (const NumericRow& r : kRows)
+        if (r.row == row)
+            return &r;
+    return nullptr;
+}
+
+const NumericRow* numericRowNamed(std::string_view field)
+{
+    for (const NumericRow& r : kRows)
+        if (r.field == field)
+            return &r;
+    return nullptr;
+}
+
+} // namespace tubrix::sheet

@@ -1,0 +1,49 @@
+#pragma once
+// Checks of the given values before a method runs, in calculation units.
+//
+// Each method runs its own sequence of checks and stops at the first that
+// fails. Two values sitting exactly on their upper bound are nudged just
+// below it (a depth equal to the height by a relative 1e-15, a filling of
+// 100 % by 1e-11 points), because at the crown the top width vanishes and
+// the hydraulic depth would divide by zero. Five methods also check that the
+// flow fits in the section before any solver runs: the normal-depth and
+// area solvers rely on it to end.
+//
+// The checks write what their engine routines compute (HN, A, T, Pm, Amax,
+// y for methods 8 and 10, yQmax, Qmax, vQmax for method 1) into the record
+// and may throw EngineFault (method 1 computes the maximum capacity before
+// checking the width).
+
+#include "engine/hoja_calculo.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tubrix::sheet {
+
+enum class Check {
+    Width,
+    SlopeLow,
+    SlopeHigh,
+    RoughnessLow,
+    RoughnessHigh,
+    Discharge,
+    Velocity,
+    Froude,
+    DepthLow,
+    DepthHigh,
+    FillingLow,
+    FillingHigh,
+    Capacity,
+};
+
+// The message shown when `check` fails.
+std::string_view checkMessage(Check check);
+
+// Runs the checks of method 1..13; returns the first that fails.
+std::optional<Check> validateInputs(int method, engine::HojaCalculo& record);
+
+// After method 1 has run: the area of the normal depth must fit the section.
+std::optional<Check> validateResults(int method, const engine::HojaCalculo& record);
+
+} // namespace tubrix::sheet

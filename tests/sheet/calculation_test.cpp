@@ -1,0 +1,283 @@
+#include "engine/geometry.h"
+#include "sheet/calculation.h"
+#include "sheet/method_text.h"
+#include "sheet/status_texts.h"
+#include "units/unit_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tubrix::sheet {
+namespace {
+
+using engine::HojaCalculo;
+
+class Calculation : public testing::Test {
+protected:
+    units::TablasUnidades tables = units::CrearTablasUnidades();
+    units::UnidadesActuales current; // m³/s, m/s, mm, m, %, m²
+
+    units::FactoresUnidad factors() const { return units::refreshFactors(tables, current); }
+
+    // A sheet in the initial units: width in mm, slope in %.
+    static HojaCalculo method2Sheet()
+    {
+        HojaCalculo h;
+        h.Titulo = "Colector \"Norte\", tramo 2";
+        h.WN = 1000;
+        h.n = 0.013;
+        h.Q = 1;
+        h.y = 1.35;
+        h.i = 7; // a stale value from an earlier run
+        return h;
+    }
+};
+
+TEST_F(Calculation, Method2InInitialUnits)
+{
+    HojaCalculo h = method2Sheet();
+    const CalculationResult r = runCalculation(h, "Metodo 2", factors());
+    EXPECT_EQ(r.outcome, Outcome::Calculated);
+    EXPECT_EQ(r.status, "Cálculo realizado");
+    EXPECT_EQ(r.method, 2);
+    EXPECT_NEAR(h.i, 0.0618941, 5e-8); // in %
+    EXPECT_NEAR(h.v, 0.930528754044206, 1e-15);
+    EXPECT_EQ(h.F, 0.24218806474167934);
+    EXPECT_NEAR(h.PorcY, 90, 1e-12);
+    EXPECT_EQ(h.WN, 1000);
+    EXPECT_NEAR(h.HN, 1500, 1e-12);
+    EXPECT_EQ(h.Titulo, method2Sheet().Titulo);
+
+    const BoxTexts texts = resultTexts(h, NumberFormat::comma());
+    EXPECT_EQ(texts[1], "1000");
+    EXPECT_EQ(texts[2], "1500");
+    EXPECT_EQ(texts[3], "0,0618940954");
+    EXPECT_EQ(texts[8], "0,2421880647");
+    EXPECT_NE(texts[30].find('e'), std::string::npos) << texts[30]; // a residual near zero: scientific
+    EXPECT_EQ(texts[6], "1,3500000000");
+    EXPECT_EQ(texts[9], "Subcrítico");
+    EXPECT_EQ(texts[15], "90,0000000000");
+    EXPECT_TRUE(texts[0].empty());
+}
+
+TEST_F(Calculation, Method1InOtherUnits)
+{
+    // l/s, ft/s, m, cm, m/m, ft²
+    current = units::UnidadesActuales{};
+    ASSERT_TRUE(current.set(tables, units::kCaudal, 2));
+    ASSERT_TRUE(current.set(tables, units::kVelocidad, 3));
+    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
+    ASSERT_TRUE(current.set(tables, units::kCalado, 2));
+    ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
+    ASSERT_TRUE(current.set(tables, units::kArea, 3));
+    HojaCalculo h;
+    h.WN = 1;
+    h.n = 0.013;
+    h.i = 0.001;
+    h.Q = 1000;
+    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    ASSERT_EQ(r.outcome, Outcome::Calculated);
+    EXPECT_NEAR(h.y, 110.5590, 5e-5);
+    EXPECT_NEAR(h.v, 1.161936 * 3.2808399, 5e-6);
+    EXPECT_NEAR(h.ycrit, 69.4986, 5e-5);
+    EXPECT_NEAR(h.Q, 1000, 1e-8);
+    EXPECT_NEAR(h.Amax, 1.148533 * 10.76391045, 6e-6);
+}
+
+TEST_F(Calculation, NoMethodLeavesTheRecordInShownUnits)
+{
+    for (const char* text : {"Metodo", "", "Metodo 14", "Metodo 0", "metodo 1", "Metodo 1 ", "5"}) {
+        SCOPED_TRACE(text);
+        HojaCalculo h = method2Sheet();
+        const CalculationResult r = runCalculation(h, text, factors());
+        EXPECT_EQ(r.outcome, Outcome::NoMethod);
+        EXPECT_EQ(r.status, "Seleccione un método de cálculo");
+        EXPECT_EQ(h, method2Sheet());
+    }
+}
+
+TEST_F(Calculation, FailedCheckConvertsBackAndKeepsTheGivenValues)
+{
+    HojaCalculo h;
+    h.WN = 1000;
+    h.n = 0.013;
+    h.i = 0.1; // %
+    h.Q = 1.31;
+    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    EXPECT_EQ(r.outcome, Outcome::CheckFailed);
+    EXPECT_EQ(r.status, "Capacidad insuficiente");
+    EXPECT_EQ(h.WN, 1000);
+    EXPECT_DOUBLE_EQ(h.i, 0.1);
+    EXPECT_EQ(h.Q, 1.31);
+    EXPECT_NEAR(h.Qmax, 1.300434, 5e-7); // written by the check, unseen
+}
+
+TEST_F(Calculation, SlopeAboveTenPercentInEitherUnit)
+{
+    HojaCalculo h;
+    h.WN = 1000;
+    h.n = 0.013;
+    h.i = 12; // %
+    h.y = 0.5;
+    EXPECT_EQ(runCalculation(h, "Metodo 5", factors()).status, "La pendiente ha de ser inferior al 10%");
+    ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
+    h.i = 0.12; // m/m
+    EXPECT_EQ(runCalculation(h, "Metodo 5", factors()).status, "La pendiente ha de ser inferior al 10%");
+}
+
+TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
+{
+    HojaCalculo h;
+    h.WN = 600; // mm
+    h.n = 0.013;
+    h.i = 0.5;
+    h.y = 1.2; // m: more than 0.9 m
+    const CalculationResult r = runCalculation(h, "Metodo 5", factors());
+    EXPECT_EQ(r.outcome, Outcome::CheckFailed);
+    EXPECT_TRUE(r.showHeight);
+    EXPECT_NEAR(h.HN, 900, 1e-9);
+    EXPECT_EQ(h.y, 1.2);
+}
+
+TEST_F(Calculation, DepthEqualToTheHeightIsComputedJustBelowTheCrown)
+{
+    HojaCalculo h;
+    h.WN = 1000;
+    h.n = 0.013;
+    h.i = 0.1;
+    h.y = 1.5;
+    const CalculationResult r = runCalculation(h, "Metodo 5", factors());
+    ASSERT_EQ(r.outcome, Outcome::Calculated);
+    EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
+    EXPECT_GT(h.T, 0);
+}
+
+TEST_F(Calculation, ErrorsRestoreTheGivenValuesExactly)
+{
+    HojaCalculo h;
+    h.WN = 0; // method 1 faults while computing its capacity
+    h.n = 0.013;
+    h.i = 0.1;
+    h.Q = 1;
+    h.y = 123.456;
+    const HojaCalculo given = h;
+    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    EXPECT_EQ(r.outcome, Outcome::Error);
+    EXPECT_EQ(r.status, "Datos erroneos");
+    EXPECT_EQ(h, given);
+}
+
+TEST_F(Calculation, ValuesThatCannotBeShownAreAnError)
+{
+    // A discharge unit so small that the maximum discharge of this section
+    // overflows a double once converted: the results never reach the
+    // record.
+    units::FactoresUnidad huge;
+    huge.factor = {1e308, 1, 1, 1, 1, 1};
+    HojaCalculo h;
+    h.WN = 1;
+    h.n = 0.0002;
+    h.i = 0.001;
+    h.y = 0.5;
+    const HojaCalculo given = h;
+    const CalculationResult r = runCalculation(h, "Metodo 5", huge);
+    EXPECT_EQ(r.outcome, Outcome::Error);
+    EXPECT_EQ(h, given);
+}
+
+TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
+{
+    current = units::UnidadesActuales{};
+    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
+    HojaCalculo h;
+    h.WN = 1.2;
+    h.n = 0.013;
+    h.Q = 1e7;
+    h.F = 1;
+    const HojaCalculo given = h;
+    const CalculationResult r = runCalculation(h, "Metodo 8", factors());
+    EXPECT_EQ(r.outcome, Outcome::NoConvergence);
+    EXPECT_EQ(r.status, "El cálculo no converge");
+    EXPECT_EQ(h, given);
+}
+
+TEST_F(Calculation, FullDischargeOfMethod4ComputesAsAFullPipe)
+{
+    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
+    HojaCalculo h;
+    h.WN = 1;
+    h.n = 0.013;
+    h.v = 1;
+    h.Q = engine::AreaMaxima(1, 1.5); // Q / v is exactly the full area
+    CalculationResult r = runCalculation(h, "Metodo 4", factors());
+    ASSERT_EQ(r.outcome, Outcome::Calculated);
+    EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
+    EXPECT_NEAR(h.PorcY, 100, 1e-12);
+
+    h.Q = std::nextafter(engine::AreaMaxima(1, 1.5), 2.0);
+    h.v = 1;
+    r = runCalculation(h, "Metodo 4", factors());
+    EXPECT_EQ(r.status, "Capacidad insuficiente");
+}
+
+TEST_F(Calculation, EveryMethodEndsWithoutNonFiniteValues)
+{
+    // Every method on a grid of awkward inputs: each run ends with one of
+    // the known outcomes and never leaves a NaN or an infinity in the record.
+    const double values[] = {0, -1, 1e-300, 1e-9, 0.013, 0.5, 1, 100, 1e9, 1e300};
+    for (int method = 1; method <= 13; ++method) {
+        for (double a : values) {
+            for (double b : values) {
+                HojaCalculo h;
+                h.WN = 1000;
+                h.n = 0.013;
+                h.i = 0.5;
+                h.Q = a;
+                h.v = b;
+                h.y = a;
+                h.F = b;
+                h.PorcY = a;
+                h.WN = b == 0 ? 1000 : b;
+                runCalculation(h, methodEntry(method), factors());
+                for (const NumericRow& row : numericRows()) {
+                    ASSERT_TRUE(std::isfinite(h.*row.member)) << method << " " << a << " " << b << " " << row.field;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Calculation, ABoxThatIsNotANumberEndsAsDatosErroneos)
+{
+    BoxTexts boxes;
+    boxes.fill("0");
+    boxes[0] = "Tramo";
+    boxes[9] = "";
+    boxes[1] = "1000";
+    boxes[4] = "0.013";
+    boxes[3] = "0.1";
+    boxes[6] = "0.5";
+    boxes[29] = "-"; // a result box, read all the same
+    HojaCalculo h;
+    CalculationResult r = calculateFromBoxes(boxes, NumberFormat::point(), "Metodo 5", factors(), h);
+    EXPECT_EQ(r.outcome, Outcome::Error);
+    EXPECT_EQ(r.status, "Datos erroneos");
+    EXPECT_EQ(h.Titulo, "Tramo");
+    EXPECT_EQ(h.WN, 1000); // read before the failing box
+
+    boxes[29] = "0";
+    r = calculateFromBoxes(boxes, NumberFormat::point(), "Metodo 5", factors(), h);
+    EXPECT_EQ(r.outcome, Outcome::Calculated);
+
+    // Recalculating from the formatted results reads them back.
+    BoxTexts again = resultTexts(h, NumberFormat::point());
+    again[0] = "Tramo";
+    HojaCalculo second;
+    r = calculateFromBoxes(again, NumberFormat::point(), "Metodo 5", factors(), second);
+    EXPECT_EQ(r.outcome, Outcome::Calculated);
+    EXPECT_NEAR(second.Q, h.Q, 1e-9);
+}
+
+} // namespace
+} // namespace tubrix::sheet

@@ -1,0 +1,142 @@
+#include "sheet/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace tubrix::sheet {
+namespace {
+
+struct FormatRow {
+    double value;
+    std::string point; // with "." as decimal separator
+};
+
+TEST(FormatoNumero, ThreePatternsWithBothSeparators)
+{
+    const FormatRow rows[] = {
+        {0.00123456789, "1.234568e-3"},
+        {0.005, "5.e-3"},
+        {-0.5, "-5.e-1"},
+        {123456.789, "1.2345679e5"},
+        {1.5, "1.5000000000"},
+        {0.01, "0.0100000000"},
+        {10000, "10000.0000000000"},
+        {99.99999999999, "100.0000000000"},
+        {0.0099, "9.9e-3"},
+        {10000.5, "1.00005e4"},
+        {0.0, "0.e0"},
+        {-0.0, "0.e0"},
+        {-2.5, "-2.5e0"},
+        {-1.0, "-1.e0"},
+        {-10.0, "-1.e1"},
+        {-123.456, "-1.23456e2"},
+        {9.9999999e-3, "1.e-2"},           // rounding carries into the exponent
+        {99999.999999999, "1.e5"},
+        {1.00048828125, "1.0004882813"},    // an exact tie, away from zero
+        {0.00048828125, "4.882813e-4"},     // an exact tie, away from zero
+        {-0.00048828125, "-4.882813e-4"},
+        {0.0001234565, "1.234565e-4"},      // the double lies below the tie
+        {6.02214076e23, "6.0221408e23"},
+        {1.7976931348623157e308, "1.7976931e308"},
+        {5e-324, "4.940656e-324"},
+    };
+    for (const FormatRow& row : rows) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(FormatoNumero(row.value, NumberFormat::point()), row.point);
+        std::string comma = row.point;
+        if (const size_t dot = comma.find('.'); dot != std::string::npos)
+            comma[dot] = ',';
+        EXPECT_EQ(FormatoNumero(row.value, NumberFormat::comma()), comma);
+    }
+}
+
+TEST(GeneralNumberText, FifteenSignificantDigits)
+{
+    const FormatRow rows[] = {
+        {1200, "1200"},
+        {1.2, "1.2"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {-0.005, "-0.005"},
+        {0.00001, "0.00001"},
+        {1.5e-7, "1.5E-07"},
+        {1e15, "1E+15"},
+        {123456789012345, "123456789012345"},
+        {1.8, "1.8"},
+        {0, "0"},
+        {1e-300, "1E-300"},
+    };
+    for (const FormatRow& row : rows) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(generalNumberText(row.value, NumberFormat::point()), row.point);
+    }
+    EXPECT_EQ(generalNumberText(1.35, NumberFormat::comma()), "1,35");
+    EXPECT_EQ(generalNumberText(2.5e-9, NumberFormat::comma()), "2,5E-09");
+}
+
+TEST(ParseNumber, ReadsWhatTheFormattersWrite)
+{
+    struct Row {
+        std::string text;
+        double value;
+    };
+    const Row rows[] = {
+        {"5.e-3", 0.005},  {"-5.e-1", -0.5}, {"1.2345679e5", 123456.79}, {"0.e0", 0},
+        {"1E-05", 1e-5},   {"1E+15", 1e15},  {" 12 ", 12},               {"+3", 3},
+        {".5", 0.5},       {"5.", 5},        {"1.5000000000", 1.5},      {"1e-400", 0},
+        {"007", 7},        {"-0", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<double> value = parseNumber(row.text, NumberFormat::point());
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, row.value);
+        std::string comma = row.text;
+        if (const size_t dot = comma.find('.'); dot != std::string::npos)
+            comma[dot] = ',';
+        const std::optional<double> commaValue = parseNumber(comma, NumberFormat::comma());
+        ASSERT_TRUE(commaValue.has_value());
+        EXPECT_EQ(*commaValue, row.value);
+    }
+}
+
+TEST(ParseNumber, RefusesWhatIsNotANumber)
+{
+    const std::string refused[] = {"", " ", "-", "+", ".", "abc", "1.2.3", "1e", "1e+", "e5", "1e400", "nan",
+                                   "inf", "1 000", "0x10", "1,5", "12a", "--1", "1e99999999"};
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseNumber(text, NumberFormat::point()).has_value());
+    }
+    // With the comma as decimal separator a point is never a thousands
+    // separator: "1.5" is not fifteen, and it is not read at all.
+    EXPECT_FALSE(parseNumber("1.5", NumberFormat::comma()).has_value());
+    EXPECT_FALSE(parseNumber("1.500,5", NumberFormat::comma()).has_value());
+    EXPECT_EQ(parseNumber("1,5", NumberFormat::comma()), 1.5);
+    // A separator of more than one byte.
+    EXPECT_EQ(parseNumber("2٫25", NumberFormat{"٫"}), 2.25);
+}
+
+TEST(ParseNumber, RoundTripsEveryWrittenForm)
+{
+    const double values[] = {0.013, 1.105590123, 0.000618941234, 1e-12, 123456.789, 9999.99999999, 0.3,
+                             2.0 / 3.0, -4.5e-17, 1.7976931348623157e308, 5e-324, 86400.0};
+    for (const NumberFormat& format : {NumberFormat::point(), NumberFormat::comma()}) {
+        for (double value : values) {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(parseNumber(roundTripText(value), NumberFormat::point()), value);
+            const std::optional<double> general = parseNumber(generalNumberText(value, format), format);
+            ASSERT_TRUE(general.has_value());
+            EXPECT_NEAR(*general, value, std::fabs(value) * 1e-14);
+            const std::optional<double> formatted = parseNumber(FormatoNumero(value, format), format);
+            ASSERT_TRUE(formatted.has_value());
+            EXPECT_NEAR(*formatted, value, std::fabs(value) * 1e-6);
+        }
+    }
+}
+
+} // namespace
+} // namespace tubrix::sheet
