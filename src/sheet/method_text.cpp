@@ -20,6 +20,19 @@ const std::vector<std::string>& methodEntries()
     return entries;
 }
 
+std::span<const int> inputRows(int method)
+{
+    // Width 1, slope 3, roughness 4, discharge 5, depth 6, velocity 7,
+    // Froude 8, filling 15.
+    static constexpr int kInputs[engine::kMethodCount][4] = {
+        {1, 4, 3, 5}, {1, 4, 5, 6},  {3, 1, 5, 6},  {5, 1, 4, 7},  {3, 1, 4, 6},  {1, 7, 6, 3},  {7, 1, 4, 6},
+        {4, 1, 5, 8}, {4, 1, 7, 15}, {5, 1, 4, 15}, {5, 1, 3, 15}, {3, 1, 4, 15}, {7, 1, 3, 15},
+    };
+    if (method < 1 || method > engine::kMethodCount)
+        return {};
+    return kInputs[method - 1];
+}
+
 std::optional<int> methodNumber(std::string_view text)
 {
     for (int m = 1; m <= engine::kMethodCount; ++m)

@@ -3,6 +3,7 @@
 // method; "Metodo 1" to "Metodo 13" name the engine's methods.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,9 @@ std::string methodEntry(int number);
 // The method number named by an entry text, or nothing for "Metodo", an
 // empty text or any text that is not exactly one of the entries.
 std::optional<int> methodNumber(std::string_view text);
+
+// The four input rows of method 1..13, in the order the input notice names
+// them; empty for any other number.
+std::span<const int> inputRows(int method);
 
 } // namespace tubrix::sheet

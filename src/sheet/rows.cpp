@@ -43,7 +43,27 @@ constexpr NumericRow kRows[] = {
     {"yConj", &H::yConj, 28, "Calado conjugado", "Sequent depth", "y'", 28, kCalado},
     {"vConj", &H::vConj, 29, "Velocidad", "Velocity", "vy'", 29, kVelocidad},
 };
+
+constexpr SectionHeading kHeadings[] = {
+    {33, "Capacidad máxima", "Maximum discharge", {18, 19, 20, 0}},
+    {34, "Sección llena", "Full Section", {21, 22, 23, 0}},
+    {35, "Energía mínima", "Minimum energy", {24, 25, 26, 27}},
+    {36, "Conservación de la energía específica", "Specific energy conservation ", {28, 29, 0, 0}},
+    {37, "Comprobación del cálculo", "Verification of the calculation", {30, 31, 0, 0}},
+};
+
+constexpr int kLeftColumn[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 32, 33, 34};
 } // namespace
+
+std::span<const SectionHeading> sectionHeadings()
+{
+    return kHeadings;
+}
+
+std::span<const int> leftColumnRows()
+{
+    return kLeftColumn;
+}
 
 std::span<const NumericRow> numericRows()
 {

@@ -46,6 +46,19 @@ inline constexpr std::string_view kTitleEnglish = "TITLE";
 inline constexpr std::string_view kFlowTypeSpanish = "Tipo de flujo";
 inline constexpr std::string_view kFlowTypeEnglish = "Flow type";
 
+// The five section headings of the right-hand column (symbol label
+// elements 33 to 37) and the rows under each.
+struct SectionHeading {
+    int element;
+    std::string_view spanish;
+    std::string_view english;
+    std::array<int, 4> rows; // 0 marks an unused place
+};
+std::span<const SectionHeading> sectionHeadings();
+
+// Rows of the left-hand column, top to bottom.
+std::span<const int> leftColumnRows();
+
 // Box texts of a sheet, by row index.
 using BoxTexts = std::array<std::string, kRowCount>;
 

@@ -1,0 +1,162 @@
+#include "cli/cli_app.h"
+
+#include "cli/sheet_report.h"
+#include "sheet/calculation.h"
+#include "sheet/method_text.h"
+#include "sheet/number_text.h"
+#include "sheet/rows.h"
+#include "units/unit_tables.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+namespace tubrix::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ...";
+
+constexpr const char* kFieldHelp = R"(Given values, FIELD=VALUE:
+  FIELD is a field of the calculation record: WN (width), n (Manning's
+  roughness), i (slope), Q (discharge), y (depth), v (velocity), F (Froude
+  number), PorcY (filling, % of the height), Titulo (the title), or any other
+  field of the sheet. Fields not given are 0. VALUE uses the point as decimal
+  separator whatever the locale, e.g. WN=1200 i=0.1 n=0.013 Q=1.
+
+Methods and their given values (always WN):
+   1  n i Q      2  n Q y      3  i Q y      4  Q n v      5  i n y
+   6  v y i      7  v n y      8  n Q F      9  n v PorcY 10  Q n PorcY
+  11  Q i PorcY 12  i n PorcY 13  v i PorcY
+
+Units, --units Q,V,G,D,S,A: the position of the unit of each magnitude,
+default 1,1,3,1,2,1:
+  Q discharge 1 m³/s 2 l/s 3 m³/h 4 cfs 5 in³/s 6 US. gps 7 m³/min 8 m³/dia 9 cm³/s
+  V velocity  1 m/s 2 cm/s 3 ft/s 4 in/s 5 yd/s 6 m/min 7 Km/h 8 m/h 9 cm/min
+  G geometry (WN, HN, Pm, Rh) and D depths:  1 m 2 cm 3 mm 4 ft 5 in 6 yd
+  S slope     1 m/m 2 % 3 m/Km 4 mm/m 5 ft/ft 6 in/ft
+  A area      1 m² 2 cm² 3 ft² 4 in² 5 yd² 6 mm²
+
+Output: the sheet's rows with their names and units, or with --json one
+JSON object with "method", "status", "units" and every field by name.
+
+Exit status: 0 calculated, 1 a check refused the values or the run ended in
+error (the results are still printed), 2 a command line it cannot read.
+
+Example:
+  tubrix-cli calc --method 1 WN=1000 n=0.013 i=0.1 Q=1
+)";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+units::UnidadesActuales parseUnits(const std::string& text, const units::TablasUnidades& tables)
+{
+    units::UnidadesActuales current;
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');)
+        parts.push_back(part);
+    if (parts.size() != static_cast<size_t>(units::kSheetMagnitudeCount))
+        throw UsageError("--units takes six unit positions separated by commas, e.g. 1,1,3,1,2,1");
+    for (int m = 1; m <= units::kSheetMagnitudeCount; ++m) {
+        const std::string& part = parts[m - 1];
+        int position = 0;
+        const bool digits = !part.empty() && part.size() <= 2 &&
+                            std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits)
+            position = std::stoi(part);
+        if (!digits || !current.set(tables, m, position))
+            throw UsageError("--units: '" + part + "' is not a unit position of " +
+                             std::string(units::magnitudeHeading(m)) + " (1 to " +
+                             std::to_string(tables.NumUnidades(m)) + ")");
+    }
+    return current;
+}
+
+void assign(engine::HojaCalculo& record, const std::string& assignment)
+{
+    const size_t equals = assignment.find('=');
+    if (equals == std::string::npos)
+        throw UsageError("'" + assignment + "' is not FIELD=VALUE");
+    const std::string field = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    if (field == "Titulo") {
+        record.Titulo = value;
+        return;
+    }
+    if (field == "TipoFlujo") {
+        record.TipoFlujo = value;
+        return;
+    }
+    const sheet::NumericRow* row = sheet::numericRowNamed(field);
+    if (!row)
+        throw UsageError("unknown field '" + field + "' (fields: WN, n, i, Q, y, v, F, PorcY, Titulo, ...)");
+    const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());
+    if (!number)
+        throw UsageError("the value of " + field + ", '" + value + "', is not a number");
+    record.*row->member = *number;
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    CLI::App app{"Tubrix: uniform flow in egg-shaped (ovoid) sewer pipes.", "tubrix-cli"};
+    app.require_subcommand(1);
+    app.footer(kUsage);
+
+    int method = 0;
+    std::string unitText = "1,1,3,1,2,1";
+    std::string language = "es";
+    bool json = false;
+    std::vector<std::string> assignments;
+    CLI::App* calc = app.add_subcommand("calc", "Run one calculation and print its results.");
+    calc->add_option("--method", method, "Calculation method, 1 to 13")->required()->check(CLI::Range(1, 13));
+    calc->add_option("--units", unitText, "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    calc->add_option("--lang", language, "Names of the rows: es (default) or en")
+        ->check(CLI::IsMember({"es", "en"}));
+    calc->add_flag("--json", json, "Print one JSON object");
+    calc->add_option("values", assignments, "Given values, FIELD=VALUE");
+    calc->footer(kFieldHelp);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << (calc->parsed() ? calc->help() : app.help()) << kFieldHelp;
+        return kExitDone;
+    } catch (const CLI::ParseError& e) {
+        err << "tubrix-cli: " << e.what() << '\n' << kUsage << '\n';
+        return kExitUsage;
+    }
+
+    const units::TablasUnidades tables = units::CrearTablasUnidades();
+    units::UnidadesActuales current;
+    engine::HojaCalculo record;
+    try {
+        current = parseUnits(unitText, tables);
+        for (const std::string& assignment : assignments)
+            assign(record, assignment);
+    } catch (const UsageError& e) {
+        err << "tubrix-cli: " << e.what() << '\n' << kUsage << '\n';
+        return kExitUsage;
+    }
+
+    const sheet::CalculationResult result =
+        sheet::runCalculation(record, sheet::methodEntry(method), units::refreshFactors(tables, current));
+    const SheetView view{record, result, tables, current,
+                         language == "en" ? Language::English : Language::Spanish};
+    if (json)
+        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    else
+        out << readableSheet(view);
+    return result.outcome == sheet::Outcome::Calculated ? kExitDone : kExitNotCalculated;
+}
+
+} // namespace tubrix::cli

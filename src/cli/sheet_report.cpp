@@ -1,0 +1,106 @@
+#include "cli/sheet_report.h"
+
+#include "sheet/method_text.h"
+#include "sheet/rows.h"
+#include "units/unit_captions.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace tubrix::cli {
+
+namespace {
+
+// Display width of a UTF-8 text: one column per code point.
+size_t columns(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string padded(const std::string& text, size_t width)
+{
+    const size_t used = columns(text);
+    return used >= width ? text + " " : text + std::string(width - used, ' ');
+}
+
+std::string symbolWithUnit(const sheet::NumericRow& row, const SheetView& view)
+{
+    if (row.magnitude == 0)
+        return std::string(row.symbol);
+    return units::symbolCaption(row.symbolElement, view.tables, view.current);
+}
+
+void writeRow(std::ostringstream& out, int rowIndex, const SheetView& view, const sheet::BoxTexts& values)
+{
+    const bool spanish = view.language == Language::Spanish;
+    std::string name;
+    std::string symbol;
+    if (rowIndex == sheet::kFlowTypeRow) {
+        name = std::string(spanish ? sheet::kFlowTypeSpanish : sheet::kFlowTypeEnglish);
+        symbol = "-";
+    } else {
+        const sheet::NumericRow* row = sheet::numericRowAt(rowIndex);
+        name = std::string(spanish ? row->spanish : row->english);
+        symbol = symbolWithUnit(*row, view);
+    }
+    out << "  " << padded(name, 28) << padded(symbol, 30) << values[rowIndex] << '\n';
+}
+
+} // namespace
+
+std::string readableSheet(const SheetView& view)
+{
+    const bool spanish = view.language == Language::Spanish;
+    const sheet::NumberFormat point = sheet::NumberFormat::point();
+    std::ostringstream out;
+    if (!view.record.Titulo.empty())
+        out << (spanish ? sheet::kTitleSpanish : sheet::kTitleEnglish) << ": " << view.record.Titulo << '\n';
+    if (view.result.method != 0)
+        out << sheet::methodEntry(view.result.method) << '\n';
+    out << view.result.status << '\n';
+
+    const bool calculated = view.result.outcome == sheet::Outcome::Calculated;
+    sheet::BoxTexts values = sheet::resultTexts(view.record, point);
+    if (!calculated) {
+        // Only the given values mean anything: show them as typed.
+        for (const sheet::NumericRow& row : sheet::numericRows())
+            values[row.row] = sheet::generalNumberText(view.record.*row.member, point);
+        out << '\n';
+        for (int row : sheet::inputRows(view.result.method))
+            writeRow(out, row, view, values);
+        if (view.result.showHeight)
+            writeRow(out, sheet::kHeightRow, view, values);
+        return out.str();
+    }
+
+    out << '\n';
+    for (int row : sheet::leftColumnRows())
+        writeRow(out, row, view, values);
+    for (const sheet::SectionHeading& heading : sheet::sectionHeadings()) {
+        out << '\n' << (spanish ? heading.spanish : heading.english) << '\n';
+        for (int row : heading.rows)
+            if (row != 0)
+                writeRow(out, row, view, values);
+    }
+    return out.str();
+}
+
+nlohmann::ordered_json sheetJson(const SheetView& view)
+{
+    nlohmann::ordered_json j;
+    j["method"] = view.result.method;
+    j["status"] = view.result.status;
+    nlohmann::ordered_json unitNames = nlohmann::ordered_json::array();
+    for (int m = 1; m <= units::kSheetMagnitudeCount; ++m)
+        unitNames.push_back(units::unitName(view.tables, view.current, m));
+    j["units"] = unitNames;
+    j["Titulo"] = view.record.Titulo;
+    j["TipoFlujo"] = view.record.TipoFlujo;
+    for (const sheet::NumericRow& row : sheet::numericRows())
+        j[std::string(row.field)] = view.record.*row.member;
+    return j;
+}
+
+} // namespace tubrix::cli

@@ -1,0 +1,34 @@
+#pragma once
+// Text and JSON renderings of a calculated sheet for the command line.
+
+#include "engine/hoja_calculo.h"
+#include "sheet/calculation.h"
+#include "units/current_units.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace tubrix::cli {
+
+enum class Language { Spanish, English };
+
+struct SheetView {
+    const engine::HojaCalculo& record;
+    const sheet::CalculationResult& result;
+    const units::TablasUnidades& tables;
+    const units::UnidadesActuales& current;
+    Language language = Language::Spanish;
+};
+
+// The sheet as the window shows it: the title, the method and status, then
+// the rows with their names, symbols with units and values, the left column
+// first and then the five sections. Numbers use the point.
+std::string readableSheet(const SheetView& view);
+
+// One JSON object: "method", "status", "units" (the six unit names) and
+// every field of the record by its name; numbers in the shown units, written
+// so that they read back as the same doubles.
+nlohmann::ordered_json sheetJson(const SheetView& view);
+
+} // namespace tubrix::cli

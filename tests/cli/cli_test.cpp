@@ -1,0 +1,181 @@
+#include "cli/cli_app.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tubrix::cli {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int status = runCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(TubrixCli, ExitStatusAndMessages)
+{
+    struct Row {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string errContains;
+    };
+    const Row rows[] = {
+        {"Calculated", {"calc", "--method", "1", "WN=1000", "n=0.013", "i=0.1", "Q=1"}, 0, ""},
+        {"CheckFailed", {"calc", "--method", "1", "WN=1000", "n=0.013", "i=0.1", "Q=2"}, 1, ""},
+        {"ArithmeticFault", {"calc", "--method", "1", "WN=0", "n=0.013", "i=0.1", "Q=1"}, 1, ""},
+        {"NoSubcommand", {}, 2, "usage: tubrix-cli calc"},
+        {"MissingMethod", {"calc", "WN=1"}, 2, "--method"},
+        {"MethodOutOfRange", {"calc", "--method", "14"}, 2, "--method"},
+        {"MethodNotANumber", {"calc", "--method", "uno"}, 2, "--method"},
+        {"NotANumber", {"calc", "--method", "1", "WN=1,5"}, 2, "is not a number"},
+        {"Infinity", {"calc", "--method", "1", "WN=inf"}, 2, "is not a number"},
+        {"UnknownField", {"calc", "--method", "1", "Width=1"}, 2, "unknown field 'Width'"},
+        {"NoEquals", {"calc", "--method", "1", "WN"}, 2, "not FIELD=VALUE"},
+        {"UnitOutOfRange", {"calc", "--method", "1", "--units", "1,1,7,1,2,1"}, 2, "Geometría"},
+        {"TooFewUnits", {"calc", "--method", "1", "--units", "1,1,3"}, 2, "six unit positions"},
+        {"UnknownLanguage", {"calc", "--method", "1", "--lang", "fr"}, 2, "--lang"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.status, row.status);
+        if (!row.errContains.empty()) {
+            EXPECT_NE(r.err.find(row.errContains), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("usage: tubrix-cli"), std::string::npos);
+        }
+        if (row.status != 2) {
+            EXPECT_TRUE(r.err.empty());
+            EXPECT_FALSE(r.out.empty());
+        }
+    }
+}
+
+TEST(TubrixCli, HelpDocumentsFieldsUnitsAndExitStatus)
+{
+    const CliRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* text : {"calc", "--method", "--units", "--json", "PorcY", "cm³/s", "Exit status"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(run({"calc", "--help"}).status, 0);
+}
+
+TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
+{
+    const CliRun r = run({"calc", "--method", "2", "--json", "WN=1000", "n=0.013", "Q=1", "y=1.35",
+                       "Titulo=Tramo \"A\", cota 5 \xc3\xb1"});
+    ASSERT_EQ(r.status, 0);
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["method"], 2);
+    EXPECT_EQ(j["status"], "Cálculo realizado");
+    EXPECT_EQ(j["units"], nlohmann::json({"m³/s", "m/s", "mm", "m", "%", "m²"}));
+    EXPECT_EQ(j["Titulo"], "Tramo \"A\", cota 5 ñ");
+    EXPECT_EQ(j["TipoFlujo"], "Subcrítico");
+    EXPECT_EQ(j["F"].get<double>(), 0.24218806474167934);
+    EXPECT_EQ(j["WN"].get<double>(), 1000);
+    EXPECT_EQ(j.size(), 3u + 2u + 33u);
+}
+
+TEST(TubrixCli, InvalidUtf8InTheTitleStillGivesValidJson)
+{
+    const CliRun r = run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.5", "Titulo=\xff\xfe"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(nlohmann::json::accept(r.out));
+    EXPECT_EQ(nlohmann::json::parse(r.out)["Titulo"], "\xef\xbf\xbd\xef\xbf\xbd"); // replacement characters
+}
+
+// Every method through the command line, given the values that method 1
+// found for the unit section, in other units.
+TEST(TubrixCli, AllThirteenMethodsReproduceMethod1)
+{
+    const std::vector<std::string> common{"--json", "--units", "2,2,1,2,1,3"};
+    auto calc = [&](int method, std::vector<std::string> values) {
+        std::vector<std::string> args{"calc", "--method", std::to_string(method)};
+        args.insert(args.end(), common.begin(), common.end());
+        args.insert(args.end(), values.begin(), values.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+    const nlohmann::json ref = calc(1, {"WN=1", "n=0.013", "i=0.001", "Q=1000"});
+    EXPECT_EQ(ref["units"], nlohmann::json({"l/s", "cm/s", "m", "cm", "m/m", "ft²"}));
+    auto text = [&](const char* field) {
+        std::ostringstream s;
+        s.precision(17);
+        s << ref[field].get<double>();
+        return std::string(field) + "=" + s.str();
+    };
+    const std::vector<std::vector<std::string>> given = {
+        {text("n"), text("i"), text("Q")},     {text("n"), text("Q"), text("y")},
+        {text("i"), text("Q"), text("y")},     {text("Q"), text("n"), text("v")},
+        {text("i"), text("n"), text("y")},     {text("v"), text("y"), text("i")},
+        {text("v"), text("n"), text("y")},     {text("n"), text("Q"), text("F")},
+        {text("n"), text("v"), text("PorcY")}, {text("Q"), text("n"), text("PorcY")},
+        {text("Q"), text("i"), text("PorcY")}, {text("i"), text("n"), text("PorcY")},
+        {text("v"), text("i"), text("PorcY")},
+    };
+    for (int method = 1; method <= 13; ++method) {
+        SCOPED_TRACE(method);
+        std::vector<std::string> values{"WN=1"};
+        values.insert(values.end(), given[method - 1].begin(), given[method - 1].end());
+        const nlohmann::json j = calc(method, values);
+        for (const char* field : {"y", "Q", "v", "ycrit", "yConj", "Qmax"})
+            EXPECT_NEAR(j[field].get<double>(), ref[field].get<double>(), 1e-6 * ref[field].get<double>()) << field;
+        EXPECT_EQ(j["TipoFlujo"], ref["TipoFlujo"]);
+    }
+}
+
+TEST(TubrixCli, ReadableOutputFollowsTheSheet)
+{
+    const CliRun es = run({"calc", "--method", "12", "WN=1000", "n=0.013", "i=0.1", "PorcY=50"});
+    ASSERT_EQ(es.status, 0);
+    EXPECT_NE(es.out.find("Cálculo realizado"), std::string::npos);
+    EXPECT_NE(es.out.find("Calado conjugado"), std::string::npos);
+    EXPECT_NE(es.out.find("y (m)"), std::string::npos);
+    EXPECT_NE(es.out.find("0.7500000000"), std::string::npos);
+    EXPECT_NE(es.out.find("Comprobación del cálculo"), std::string::npos);
+    const CliRun en = run({"calc", "--method", "12", "--lang", "en", "WN=1000", "n=0.013", "i=0.1", "PorcY=50"});
+    EXPECT_NE(en.out.find("Sequent depth"), std::string::npos);
+    EXPECT_NE(en.out.find("Verification of the calculation"), std::string::npos);
+    EXPECT_NE(en.out.find("Cálculo realizado"), std::string::npos); // status texts stay Spanish
+
+    const CliRun high = run({"calc", "--method", "5", "WN=600", "n=0.013", "i=0.1", "y=1.2"});
+    EXPECT_EQ(high.status, 1);
+    EXPECT_NE(high.out.find("El calado ha de ser inferior a la altura del ovoide"), std::string::npos);
+    EXPECT_NE(high.out.find("HN (mm)"), std::string::npos);
+    EXPECT_NE(high.out.find("900"), std::string::npos);
+}
+
+TEST(TubrixCli, NoInputPrintsNanOrInfinity)
+{
+    const char* values[] = {"0", "-1", "1e-300", "1e-9", "0.013", "1", "1.5", "100", "1e9", "1e300"};
+    for (int method = 1; method <= 13; ++method)
+        for (const char* a : values)
+            for (const char* b : values) {
+                const CliRun r = run({"calc", "--method", std::to_string(method), "--json", std::string("WN=") + b,
+                                   "n=0.013", "i=0.5", std::string("Q=") + a, std::string("y=") + a,
+                                   std::string("v=") + b, std::string("F=") + b, std::string("PorcY=") + a});
+                ASSERT_LE(r.status, 1);
+                // JSON has no NaN or infinity: they would come out as null.
+                const nlohmann::json j = nlohmann::json::parse(r.out);
+                for (const auto& [field, value] : j.items())
+                    if (field != "Titulo" && field != "TipoFlujo" && field != "status" && field != "units") {
+                        ASSERT_TRUE(value.is_number()) << field << " in " << r.out;
+                    }
+            }
+}
+
+} // namespace
+} // namespace tubrix::cli
