@@ -24,7 +24,7 @@ void depthFromPercentage(HojaCalculo& h)
 
 // Steps shared by every tail after the flow state: velocity head and
 // energy, the residuals, the reference states and the conjugate depth.
-void referenceStates(HojaCalculo& h)
+void referenceStates(HojaCalculo& h, const SolverSet& s)
 {
     h.hv = AlturaVelocidad(h.v);
     h.E = EnergiaEspecifica(h.v, h.y);
@@ -40,18 +40,18 @@ void referenceStates(HojaCalculo& h)
     h.Qmax = peak.Q;
     h.vQmax = peak.v;
 
-    const CriticalState crit = EstadoCritico(h.WN, h.n, h.Q);
+    const CriticalState crit = EstadoCritico(h.WN, h.n, h.Q, s);
     h.ycrit = crit.ycrit;
     h.vcrit = crit.vcrit;
     h.icrit = crit.icrit;
     h.Emin = crit.Emin;
 
-    const ConjugateResult conj = CaladoConjugado(h.y, h.ycrit, h.WN, h.E, h.Q);
+    const ConjugateResult conj = s.conjugateDepth(h.y, h.ycrit, h.WN, h.E, h.Q);
     h.yConj = conj.yConj;
     h.vConj = conj.vConj;
 }
 
-void commonTail(HojaCalculo& h)
+void commonTail(HojaCalculo& h, const SolverSet& s)
 {
     h.PorcY = PorcentajeCalado(h.y, h.HN);
     h.Amax = AreaMaxima(h.WN, h.HN);
@@ -60,12 +60,12 @@ void commonTail(HojaCalculo& h)
     h.L = ProfundidadHidraulica(h.T, h.A);
     h.F = NumeroFroude(h.v, h.L);
     h.TipoFlujo = TipoDeFlujo(h.F);
-    referenceStates(h);
+    referenceStates(h, s);
 }
 
 // Method 8 keeps the given F and Q: the velocity follows from F, the slope
 // from Manning, and the continuity residual shows the solver's residual.
-void froudeTail(HojaCalculo& h)
+void froudeTail(HojaCalculo& h, const SolverSet& s)
 {
     h.PorcY = PorcentajeCalado(h.y, h.HN);
     h.Amax = AreaMaxima(h.WN, h.HN);
@@ -75,7 +75,7 @@ void froudeTail(HojaCalculo& h)
     h.i = PendienteManning(h.n, h.v, h.Rh);
     h.K = Transporte(h.Q, h.i);
     h.TipoFlujo = TipoDeFlujo(h.F);
-    referenceStates(h);
+    referenceStates(h, s);
 }
 
 void requireConverged(bool converged)
@@ -84,9 +84,7 @@ void requireConverged(bool converged)
         throw EngineFault(EngineFault::Kind::NoConvergence);
 }
 
-} // namespace
-
-void Metodo1(HojaCalculo& h)
+void method1(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     const NormalDepthResult normal = CaladoNormal(h.WN, h.n, h.i, h.Q);
@@ -97,20 +95,20 @@ void Metodo1(HojaCalculo& h)
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo2(HojaCalculo& h)
+void method2(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo3(HojaCalculo& h)
+void method3(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
@@ -118,10 +116,10 @@ void Metodo3(HojaCalculo& h)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo4(HojaCalculo& h)
+void method4(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     h.A = AreaDesdeCaudal(h.Q, h.v);
@@ -138,51 +136,51 @@ void Metodo4(HojaCalculo& h)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo5(HojaCalculo& h)
+void method5(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo6(HojaCalculo& h)
+void method6(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.n = RugosidadManning(h.i, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo7(HojaCalculo& h)
+void method7(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo8(HojaCalculo& h)
+void method8(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
-    const SolverResult depth = CaladoDesdeFroude(h.WN, h.Q, h.F);
+    const SolverResult depth = s.froudeDepth(h.WN, h.Q, h.F);
     h.y = depth.y;
     requireConverged(depth.converged);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    froudeTail(h);
+    froudeTail(h, s);
 }
 
-void Metodo9(HojaCalculo& h)
+void method9(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     depthFromPercentage(h);
@@ -190,10 +188,10 @@ void Metodo9(HojaCalculo& h)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo10(HojaCalculo& h)
+void method10(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     depthFromPercentage(h);
@@ -201,10 +199,10 @@ void Metodo10(HojaCalculo& h)
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo11(HojaCalculo& h)
+void method11(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     depthFromPercentage(h);
@@ -212,10 +210,10 @@ void Metodo11(HojaCalculo& h)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo12(HojaCalculo& h)
+void method12(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     depthFromPercentage(h);
@@ -223,10 +221,10 @@ void Metodo12(HojaCalculo& h)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-void Metodo13(HojaCalculo& h)
+void method13(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     depthFromPercentage(h);
@@ -234,19 +232,86 @@ void Metodo13(HojaCalculo& h)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.n = RugosidadManning(h.i, h.v, h.Rh);
-    commonTail(h);
+    commonTail(h, s);
 }
 
-bool RunMethod(int number, HojaCalculo& h)
+} // namespace
+
+void Metodo1(HojaCalculo& h)
 {
-    using Method = void (*)(HojaCalculo&);
+    method1(h, fastSolvers());
+}
+
+void Metodo2(HojaCalculo& h)
+{
+    method2(h, fastSolvers());
+}
+
+void Metodo3(HojaCalculo& h)
+{
+    method3(h, fastSolvers());
+}
+
+void Metodo4(HojaCalculo& h)
+{
+    method4(h, fastSolvers());
+}
+
+void Metodo5(HojaCalculo& h)
+{
+    method5(h, fastSolvers());
+}
+
+void Metodo6(HojaCalculo& h)
+{
+    method6(h, fastSolvers());
+}
+
+void Metodo7(HojaCalculo& h)
+{
+    method7(h, fastSolvers());
+}
+
+void Metodo8(HojaCalculo& h)
+{
+    method8(h, fastSolvers());
+}
+
+void Metodo9(HojaCalculo& h)
+{
+    method9(h, fastSolvers());
+}
+
+void Metodo10(HojaCalculo& h)
+{
+    method10(h, fastSolvers());
+}
+
+void Metodo11(HojaCalculo& h)
+{
+    method11(h, fastSolvers());
+}
+
+void Metodo12(HojaCalculo& h)
+{
+    method12(h, fastSolvers());
+}
+
+void Metodo13(HojaCalculo& h)
+{
+    method13(h, fastSolvers());
+}
+
+bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers)
+{
+    using Method = void (*)(HojaCalculo&, const SolverSet&);
     static constexpr Method kMethods[kMethodCount] = {
-        Metodo1, Metodo2, Metodo3, Metodo4, Metodo5, Metodo6, Metodo7,
-        Metodo8, Metodo9, Metodo10, Metodo11, Metodo12, Metodo13,
+        method1, method2, method3, method4, method5, method6, method7,
+        method8, method9, method10, method11, method12, method13,
     };
     if (number < 1 || number > kMethodCount)
         return false;
-    kMethods[number - 1](h);
+    kMethods[number - 1](h, solvers);
     return true;
 }
 

@@ -24,6 +24,7 @@
 // their new values.
 
 #include "engine/hoja_calculo.h"
+#include "engine/solvers.h"
 
 namespace tubrix::engine {
 
@@ -43,8 +44,9 @@ void Metodo13(HojaCalculo& h);
 
 inline constexpr int kMethodCount = 13;
 
-// Runs method `number` (1 to 13). Returns false, doing nothing, for any
-// other number.
-bool RunMethod(int number, HojaCalculo& h);
+// Runs method `number` (1 to 13) with the given Froude-depth and
+// conjugate-depth searches. Returns false, doing nothing, for any other
+// number.
+bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers = fastSolvers());
 
 } // namespace tubrix::engine

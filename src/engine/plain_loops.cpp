@@ -86,4 +86,11 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
     return r;
 }
 
+const SolverSet& plainSolvers()
+{
+    static constexpr SolverSet kPlain{[](double WN, double Q, double F) { return CaladoDesdeFroude(WN, Q, F); },
+                                      CaladoConjugado};
+    return kPlain;
+}
+
 } // namespace tubrix::engine::plain

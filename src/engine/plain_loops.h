@@ -18,4 +18,7 @@ SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F, long maxTria
 // for a depth equal to the critical depth either.
 ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, double Q);
 
+// Both plain loops as a solver set for a whole method run.
+const SolverSet& plainSolvers();
+
 } // namespace tubrix::engine::plain

@@ -212,10 +212,21 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
     return r;
 }
 
+const SolverSet& fastSolvers()
+{
+    static constexpr SolverSet kFast{CaladoDesdeFroude, CaladoConjugado};
+    return kFast;
+}
+
 CriticalState EstadoCritico(double WN, double n, double Q)
 {
+    return EstadoCritico(WN, n, Q, fastSolvers());
+}
+
+CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers)
+{
     const double F = 1.0;
-    const SolverResult depth = CaladoDesdeFroude(WN, Q, F);
+    const SolverResult depth = solvers.froudeDepth(WN, Q, F);
     if (!depth.converged)
         throw EngineFault(EngineFault::Kind::NoConvergence);
     CriticalState c;

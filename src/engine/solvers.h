@@ -85,6 +85,17 @@ struct CriticalState {
 // depth cannot be found.
 CriticalState EstadoCritico(double WN, double n, double Q);
 
+// The two searches that end on an iteration counter, as a set that a method
+// run can be given: the program uses these, the benchmarks and tests also
+// the plain counted loops (engine/plain_loops.h).
+struct SolverSet {
+    SolverResult (*froudeDepth)(double WN, double Qtarget, double F);
+    ConjugateResult (*conjugateDepth)(double y, double ycrit, double WN, double E, double Q);
+};
+const SolverSet& fastSolvers();
+
+CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers);
+
 // Iteration budgets of the plain loops.
 inline constexpr long kFroudeRelaxAfter = 50000;
 inline constexpr long kConjugateGiveUpAfter = 10000;

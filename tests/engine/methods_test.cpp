@@ -2,6 +2,7 @@
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
 #include "engine/methods.h"
+#include "engine/plain_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,61 @@ TEST(AllMethods, ReproduceTheSameFlow)
     EXPECT_FALSE(RunMethod(0, untouched));
     EXPECT_FALSE(RunMethod(14, untouched));
     EXPECT_EQ(untouched, HojaCalculo{});
+}
+
+} // namespace
+} // namespace tubrix::engine
+
+namespace tubrix::engine {
+namespace {
+
+// A whole method run with the plain counted loops gives the same record, bit
+// for bit, as the run the program makes; the cases include a conjugate
+// search that gives up and a Froude search on its relaxed tolerance.
+TEST(AllMethods, PlainLoopsGiveTheSameRecord)
+{
+    struct Row {
+        const char* name;
+        int method;
+        HojaCalculo given;
+    };
+    auto sheet = [](double WN, double n, double i, double Q, double y, double v, double F, double PorcY) {
+        HojaCalculo h;
+        h.WN = WN;
+        h.n = n;
+        h.i = i;
+        h.Q = Q;
+        h.y = y;
+        h.v = v;
+        h.F = F;
+        h.PorcY = PorcY;
+        return h;
+    };
+    const Row rows[] = {
+        {"Method1Subcritical", 1, sheet(1, 0.013, 0.001, 1, 0, 0, 0, 0)},
+        {"Method1PartnerAboveCrown", 1, sheet(1.4, 0.013, 0.03, 5, 0, 0, 0, 0)},
+        {"Method2", 2, sheet(1, 0.013, 0, 1, 1.35, 0, 0, 0)},
+        {"Method3", 3, sheet(0.8, 0, 0.004, 0.3, 0.4, 0, 0, 0)},
+        {"Method4", 4, sheet(1.2, 0.014, 0, 1.1, 0, 1.6, 0, 0)},
+        {"Method5NearCrown", 5, sheet(1, 0.013, 0.001, 0, 1.5 * (1 - 1e-15), 0, 0, 0)},
+        {"Method6", 6, sheet(0.6, 0, 0.02, 0, 0.2, 2.5, 0, 0)},
+        {"Method7", 7, sheet(2, 0.012, 0, 0, 1.7, 1.1, 0, 0)},
+        {"Method8RelaxedFroude", 8, sheet(1, 0.013, 0, 100, 0, 0, 0.5, 0)},
+        {"Method8Supercritical", 8, sheet(1, 0.013, 0, 1, 0, 0, 2.2, 0)},
+        {"Method9", 9, sheet(1, 0.013, 0, 0, 0, 1.2, 0, 35)},
+        {"Method10", 10, sheet(1.4, 0.015, 0, 2, 0, 0, 0, 80)},
+        {"Method11", 11, sheet(0.7, 0, 0.05, 0.9, 0, 0, 0, 60)},
+        {"Method12", 12, sheet(1, 0.013, 0.001, 0, 0, 0, 0, 100 - 1e-11)},
+        {"Method13", 13, sheet(3, 0, 0.0005, 0, 0, 0.9, 0, 20)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HojaCalculo fast = row.given;
+        HojaCalculo slow = row.given;
+        ASSERT_TRUE(RunMethod(row.method, fast));
+        ASSERT_TRUE(RunMethod(row.method, slow, plain::plainSolvers()));
+        EXPECT_EQ(fast, slow);
+    }
 }
 
 } // namespace
