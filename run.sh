@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tubrix and starts it.
+# Installs what is missing, builds Tubrix and starts its window.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -9,9 +9,18 @@ if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.
   cat "$build.configure.log" >&2
   exit 1
 fi
-cmake --build "$build" -j"$(nproc)" --target tubrix-cli >"$build.build.log" 2>&1 || { tail -n 60 "$build.build.log" >&2; exit 1; }
+cmake --build "$build" -j"$(nproc)" --target tubrix tubrix-cli >"$build.build.log" 2>&1 \
+  || { tail -n 60 "$build.build.log" >&2; exit 1; }
 
-echo "Tubrix, method 1: a 1000 mm ovoid, n = 0.013, slope 0.1 %, discharge 1 m³/s"
-echo "(\"$build/src/cli/tubrix-cli\" --help tells how to run any calculation)"
-echo
-exec "$build/src/cli/tubrix-cli" calc --method 1 WN=1000 n=0.013 i=0.1 Q=1 "$@"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  cat >&2 <<MSG
+Tubrix is built, but this session has no display to open its window on.
+- On a desktop, run ./run.sh from a terminal of that desktop, or start
+    $build/src/ui/qt/tubrix
+- Without one, the same calculations run from the command line, e.g.
+    $build/src/cli/tubrix-cli calc --method 1 WN=1000 n=0.013 i=0.1 Q=1
+  (and xvfb-run -a $build/src/ui/qt/tubrix starts the window on a virtual display).
+MSG
+  exit 1
+fi
+exec "$build/src/ui/qt/tubrix" "$@"

@@ -1,0 +1,36 @@
+#pragma once
+// The captions of the main window in its two languages. Only these change
+// with the language; the status texts, the list entries, the symbols with
+// their units and the input notices stay as they are.
+
+#include <string_view>
+
+namespace tubrix::ui {
+
+enum class Language { Spanish, English };
+
+enum class Button {
+    Calculate,   // Command3b
+    Exit,        // Command8
+    Open,        // Command2
+    Save,        // Command1
+    Units,       // Command11
+    EnableTexts, // Command4
+    Report,      // Command6
+    Summary,     // Command10
+    Tools,       // Command16
+    Image,       // Command17
+};
+inline constexpr int kButtonCount = 10;
+
+std::string_view buttonName(Button button); // the control name, e.g. "Command3b"
+std::string_view buttonCaption(Button button, Language language);
+
+std::string_view subtitle(Language language);
+std::string_view rowName(int row, Language language);          // Label1A(row), rows 0..34
+std::string_view headingCaption(int element, Language language); // Label1B(33..37)
+
+inline constexpr std::string_view kProductWord = "Tubrix";
+inline constexpr int kVersion = 2;
+
+} // namespace tubrix::ui

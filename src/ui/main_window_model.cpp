@@ -1,0 +1,286 @@
+#include "ui/main_window_model.h"
+
+#include "engine/methods.h"
+#include "sheet/method_text.h"
+#include "sheet/status_texts.h"
+#include "units/unit_captions.h"
+
+#include <algorithm>
+
+namespace tubrix::ui {
+
+namespace {
+
+const std::vector<std::string> kSizeEntries = {"UNE 127.916", "600 / 900",   "700 / 1050",  "800 / 1200",
+                                               "900 / 1350",  "1000 / 1500", "1200 / 1800", "1400 / 2100"};
+constexpr double kSizeWidths[] = {0, 0.6, 0.7, 0.8, 0.9, 1, 1.2, 1.4};
+const std::vector<std::string> kLanguageEntries = {"Lenguaje", "Español", "English"};
+
+} // namespace
+
+std::string_view inputNotice(int method)
+{
+    static constexpr std::string_view kNotices[engine::kMethodCount] = {
+        "Datos de entrada: WN, n, i, Q",       "Datos de entrada: WN, n, Q, y",
+        "Datos de entrada: i, WN, Q, y",       "Datos de entrada: Q, WN, n, v",
+        "Datos de entrada: i, WN, n, y",       "Datos de entrada: WN, v, y, i",
+        "Datos de entrada: v, WN, n, y",       "Datos de entrada: n, WN, Q, F",
+        "Datos de entrada: n, WN, v, (y/D)",   "Datos de entrada: Q, WN, n, (y/D)",
+        "Datos de entrada: Q, WN, i, (y/D)",   "Datos de entrada: i, WN, n, (y/D)",
+        "Datos de entrada: v, WN, i, (y/D)",
+    };
+    if (method < 1 || method > engine::kMethodCount)
+        return {};
+    return kNotices[method - 1];
+}
+
+double standardWidth(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kSizeWidths)))
+        return 0;
+    return kSizeWidths[index];
+}
+
+MainWindowModel::MainWindowModel(Session& session, PlatformServices& platform)
+    : m_session(session), m_platform(platform), m_format(platform.numberFormat())
+{
+    // The window as created: boxes show "-", the height box is grey with
+    // white text, the title box light; the buttons that need a calculation
+    // (and Calculate itself) wait for the first method setup.
+    m_boxes[sheet::kTitleRow].background = colors::kLight;
+    m_boxes[sheet::kTitleRow].foreground = colors::kBlack;
+    m_boxes[sheet::kHeightRow].background = colors::kGrey;
+    m_boxes[sheet::kHeightRow].foreground = colors::kWhite;
+    m_enabled.fill(true);
+    for (Button b : {Button::Calculate, Button::EnableTexts, Button::Report, Button::Summary, Button::Tools})
+        m_enabled[static_cast<int>(b)] = false;
+    m_runDate = platform.shortDate();
+    m_session.record.Titulo = m_boxes[sheet::kTitleRow].text;
+    chooseLanguage(0);
+}
+
+std::string MainWindowModel::windowCaption() const
+{
+    return std::string(kProductWord) + std::to_string(kVersion);
+}
+
+std::string MainWindowModel::versionLabel() const
+{
+    return std::string(kProductWord) + " Versión " + std::to_string(kVersion);
+}
+
+std::string MainWindowModel::linkCaption(Link link) const
+{
+    switch (link) {
+    case Link::Home: return m_platform.helpPageAddress("");
+    case Link::Programs: return "Otros programas        Fenwarde";
+    case Link::Links: return "Software libre de hidráulica en Internet";
+    }
+    return {};
+}
+
+std::string MainWindowModel::symbolCaption(int element) const
+{
+    if (element >= 33 && element <= 37)
+        return std::string(headingCaption(element, m_language));
+    if (element == sheet::kFlowTypeRow)
+        return "-";
+    std::string withUnit = units::symbolCaption(element, m_session.tables, m_session.units);
+    if (!withUnit.empty())
+        return withUnit;
+    for (const sheet::NumericRow& row : sheet::numericRows())
+        if (row.symbolElement == element)
+            return std::string(row.symbol);
+    return {};
+}
+
+const std::vector<std::string>& MainWindowModel::methodEntries() const
+{
+    return sheet::methodEntries();
+}
+
+const std::vector<std::string>& MainWindowModel::sizeEntries() const
+{
+    return kSizeEntries;
+}
+
+const std::vector<std::string>& MainWindowModel::languageEntries() const
+{
+    return kLanguageEntries;
+}
+
+std::vector<int> MainWindowModel::tabOrder() const
+{
+    const std::optional<int> method = sheet::methodNumber(methodEntries()[m_methodIndex]);
+    const std::span<const int> inputs = sheet::inputRows(method.value_or(0));
+    std::vector<int> order(inputs.begin(), inputs.end());
+    std::sort(order.begin(), order.end()); // top to bottom on the sheet
+    return order;
+}
+
+SectionDrawing MainWindowModel::sectionDrawing() const
+{
+    const units::FactoresUnidad f = factors();
+    const double WN = m_session.record.WN / f[units::kGeometria];
+    const sheet::NumberFormat format = m_format;
+    const std::string unit = units::unitName(m_session.tables, m_session.units, units::kGeometria);
+    const double factor = f[units::kGeometria];
+    return drawSection(WN, m_drawnFlow, [format, unit, factor](double metres) {
+        return sheet::generalNumberText(metres * factor, format) + " " + unit;
+    });
+}
+
+void MainWindowModel::writeBox(int row, const std::string& text)
+{
+    m_boxes[row].text = text;
+    sheetChanged();
+}
+
+void MainWindowModel::sheetChanged()
+{
+    m_session.record.Titulo = m_boxes[sheet::kTitleRow].text;
+    for (Button b : {Button::EnableTexts, Button::Report, Button::Tools, Button::Summary})
+        m_enabled[static_cast<int>(b)] = false;
+    m_status = std::string(sheet::status::kModified);
+}
+
+void MainWindowModel::methodSetup()
+{
+    for (int row = 1; row < sheet::kRowCount; ++row) {
+        BoxView& b = m_boxes[row];
+        b.background = colors::kBlack;
+        b.foreground = colors::kGreen;
+        b.enabled = false;
+        writeBox(row, "0");
+    }
+    m_boxes[sheet::kHeightRow].background = colors::kGrey;
+    m_enabled[static_cast<int>(Button::Calculate)] = true;
+    for (Button b : {Button::EnableTexts, Button::Report, Button::Summary})
+        m_enabled[static_cast<int>(b)] = false;
+    m_drawnFlow.reset();
+
+    const std::optional<int> method = sheet::methodNumber(methodEntries()[m_methodIndex]);
+    if (!method)
+        return;
+    m_datosEntrada = std::string(inputNotice(*method));
+    for (int row : sheet::inputRows(*method)) {
+        m_boxes[row].background = colors::kLightYellow;
+        m_boxes[row].foreground = colors::kRed;
+    }
+    for (int row : sheet::inputRows(*method))
+        writeBox(row, sheet::generalNumberText(m_session.record.*sheet::numericRowAt(row)->member, m_format));
+    for (int row : sheet::inputRows(*method))
+        m_boxes[row].enabled = true;
+}
+
+void MainWindowModel::activate()
+{
+    methodSetup();
+    notify();
+}
+
+void MainWindowModel::chooseMethod(int index)
+{
+    if (index < 0 || index >= static_cast<int>(methodEntries().size()))
+        return;
+    m_methodIndex = index;
+    methodSetup();
+    notify();
+}
+
+void MainWindowModel::chooseSize(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kSizeEntries.size()))
+        return;
+    m_sizeIndex = index;
+    const double width = standardWidth(index);
+    if (width > 0)
+        writeBox(1, sheet::generalNumberText(width * factors()[units::kGeometria], m_format));
+    notify();
+}
+
+void MainWindowModel::chooseLanguage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kLanguageEntries.size()))
+        return;
+    m_languageIndex = index;
+    m_language = index == 2 ? Language::English : Language::Spanish;
+    notify();
+}
+
+void MainWindowModel::editBox(int row, const std::string& text)
+{
+    if (row < 0 || row >= sheet::kRowCount || !m_boxes[row].enabled)
+        return;
+    writeBox(row, text);
+    notify();
+}
+
+void MainWindowModel::calculate()
+{
+    sheet::BoxTexts texts;
+    for (int row = 0; row < sheet::kRowCount; ++row)
+        texts[row] = m_boxes[row].text;
+    const sheet::CalculationResult result =
+        sheet::calculateFromBoxes(texts, m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
+    methodSetup();
+    showResults(result);
+    notify();
+}
+
+void MainWindowModel::showResults(const sheet::CalculationResult& result)
+{
+    const engine::HojaCalculo& h = m_session.record;
+    if (result.outcome == sheet::Outcome::Calculated) {
+        const sheet::BoxTexts values = sheet::resultTexts(h, m_format);
+        writeBox(sheet::kFlowTypeRow, values[sheet::kFlowTypeRow]);
+        for (const sheet::NumericRow& row : sheet::numericRows())
+            writeBox(row.row, values[row.row]);
+        const double depthFactor = factors()[units::kCalado];
+        m_drawnFlow = FlowToDraw{h.y / depthFactor, h.ycrit / depthFactor};
+    }
+    if (result.showHeight) {
+        // Show the height the depth exceeded: a depth typed in another unit
+        // than the width is the usual cause.
+        writeBox(sheet::kHeightRow, sheet::generalNumberText(h.HN, m_format));
+        m_boxes[sheet::kHeightRow].enabled = true;
+        m_boxes[sheet::kHeightRow].foreground = colors::kGreen;
+        m_boxes[sheet::kDepthRow].foreground = colors::kBlue;
+    }
+    m_status = result.status;
+    if (result.outcome == sheet::Outcome::Calculated)
+        for (Button b : {Button::EnableTexts, Button::Report, Button::Summary})
+            m_enabled[static_cast<int>(b)] = true;
+}
+
+void MainWindowModel::enableTexts()
+{
+    for (int row = 1; row < sheet::kRowCount; ++row)
+        m_boxes[row].enabled = true;
+    for (Button b : {Button::Report, Button::Tools, Button::Summary})
+        m_enabled[static_cast<int>(b)] = false;
+    notify();
+}
+
+void MainWindowModel::toggleDiagram()
+{
+    m_diagramVisible = !m_diagramVisible;
+    notify();
+}
+
+void MainWindowModel::openLink(Link link)
+{
+    switch (link) {
+    case Link::Home: m_platform.openAddress(m_platform.helpPageAddress("")); break;
+    case Link::Programs: m_platform.openAddress(m_platform.helpPageAddress("programas")); break;
+    case Link::Links: m_platform.openAddress(m_platform.helpPageAddress("enlaces")); break;
+    }
+}
+
+void MainWindowModel::notify()
+{
+    if (m_listener)
+        m_listener();
+}
+
+} // namespace tubrix::ui

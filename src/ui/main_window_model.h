@@ -1,0 +1,156 @@
+#pragma once
+// The main window's behaviour, without a toolkit.
+//
+// The model holds what every control shows (box texts, colours and enabled
+// states, captions, list selections, button states, the status line) and
+// offers one operation per user intent. The Qt window draws this state and
+// forwards the user's actions; tests drive the model directly.
+//
+// Every write of a box, by the user or by the program, is a change of the
+// sheet: the title follows box 0, the report, summary, enable-texts and
+// tools buttons are withdrawn and the status line reads "Datos modificados.
+// Cálculo no realizado". A calculation writes its results and status after
+// its own writes, so its outcome stands.
+
+#include "engine/hoja_calculo.h"
+#include "sheet/calculation.h"
+#include "sheet/rows.h"
+#include "ui/captions.h"
+#include "ui/platform.h"
+#include "ui/section_drawing.h"
+#include "units/current_units.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tubrix::ui {
+
+struct Color {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Color&) const = default;
+};
+
+namespace colors {
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kGreen{0, 255, 0};
+inline constexpr Color kGrey{128, 128, 128};
+inline constexpr Color kWhite{255, 255, 255};
+inline constexpr Color kLightYellow{255, 255, 192};
+inline constexpr Color kRed{255, 0, 0};
+inline constexpr Color kBlue{0, 0, 255};
+inline constexpr Color kLight{227, 227, 227}; // the title box's 3D-light background
+} // namespace colors
+
+struct BoxView {
+    std::string text = "-";
+    Color background = colors::kBlack;
+    Color foreground = colors::kGreen;
+    bool enabled = true;
+};
+
+enum class Link {
+    Home,     // Label9: the help page
+    Programs, // Label95
+    Links,    // Label96
+};
+
+// The state that lives as long as the program: the unit tables, the current
+// units and the record behind the sheet. Built once in main (or by a test)
+// and shared by the windows by reference.
+struct Session {
+    units::TablasUnidades tables = units::CrearTablasUnidades();
+    units::UnidadesActuales units;
+    engine::HojaCalculo record;
+};
+
+class MainWindowModel {
+public:
+    MainWindowModel(Session& session, PlatformServices& platform);
+
+    // Called after every change of the state.
+    void setListener(std::function<void()> listener) { m_listener = std::move(listener); }
+
+    // --- what the window shows
+    const BoxView& box(int row) const { return m_boxes.at(row); }
+    std::string_view nameCaption(int row) const { return rowName(row, m_language); }
+    std::string symbolCaption(int element) const; // Label1B, elements 0..38
+    std::string_view caption(Button button) const { return buttonCaption(button, m_language); }
+    bool isEnabled(Button button) const { return m_enabled[static_cast<int>(button)]; }
+    std::string_view subtitleText() const { return subtitle(m_language); }
+    std::string windowCaption() const;  // "Tubrix2", also the two title labels
+    std::string versionLabel() const;   // "Tubrix Versión 2"
+    const std::string& status() const { return m_status; }
+    const std::string& fileName() const { return m_fileName; }
+    const std::string& runDate() const { return m_runDate; }
+    const std::string& datosEntrada() const { return m_datosEntrada; }
+    bool diagramVisible() const { return m_diagramVisible; }
+    Language language() const { return m_language; }
+    std::string linkCaption(Link link) const;
+
+    const std::vector<std::string>& methodEntries() const;
+    const std::vector<std::string>& sizeEntries() const;
+    const std::vector<std::string>& languageEntries() const;
+    int methodIndex() const { return m_methodIndex; }
+    int sizeIndex() const { return m_sizeIndex; }
+    int languageIndex() const { return m_languageIndex; }
+
+    // Input boxes of the chosen method, in the order the tab key visits them.
+    std::vector<int> tabOrder() const;
+
+    // The section diagram for the record's width, with the water of the
+    // last successful calculation.
+    SectionDrawing sectionDrawing() const;
+
+    // --- what the user does
+    void activate();                           // the window becomes active
+    void chooseMethod(int index);              // a method list entry
+    void chooseSize(int index);                // a size list entry
+    void chooseLanguage(int index);            // a language list entry
+    void editBox(int row, const std::string& text); // typing in a box
+    void calculate();                          // Calculate, or Enter in a box
+    void enableTexts();                        // "Habilitar textos"
+    void toggleDiagram();                      // "Img."
+    void openLink(Link link);
+
+    // --- for the other windows and files
+    Session& session() { return m_session; }
+    units::FactoresUnidad factors() const { return units::refreshFactors(m_session.tables, m_session.units); }
+    sheet::NumberFormat numberFormat() const { return m_format; }
+
+private:
+    void writeBox(int row, const std::string& text);
+    void sheetChanged();
+    void methodSetup();
+    void showResults(const sheet::CalculationResult& result);
+    void notify();
+
+    Session& m_session;
+    PlatformServices& m_platform;
+    sheet::NumberFormat m_format;
+    std::function<void()> m_listener;
+
+    std::array<BoxView, sheet::kRowCount> m_boxes{};
+    std::array<bool, kButtonCount> m_enabled{};
+    Language m_language = Language::Spanish;
+    std::string m_status;
+    std::string m_fileName;
+    std::string m_runDate;
+    std::string m_datosEntrada;
+    bool m_diagramVisible = false;
+    std::optional<FlowToDraw> m_drawnFlow; // in metres, after a calculation
+    int m_methodIndex = 0;
+    int m_sizeIndex = 0;
+    int m_languageIndex = 0;
+};
+
+// Input notice of method 1..13 ("Datos de entrada: WN, n, i, Q").
+std::string_view inputNotice(int method);
+
+// The width in metres of size list entry `index` (0 for the title entry).
+double standardWidth(int index);
+
+} // namespace tubrix::ui

@@ -1,0 +1,28 @@
+#pragma once
+// What the window needs from the desktop, behind an interface that tests
+// replace: the user's number and date conventions, opening a document with
+// its default handler, the help page's address.
+
+#include "sheet/number_text.h"
+
+#include <string>
+
+namespace tubrix::ui {
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // The user's decimal separator.
+    virtual sheet::NumberFormat numberFormat() const = 0;
+    // Today's date in the user's short-date format.
+    virtual std::string shortDate() const = 0;
+    // The address of the help page installed with the program, with an
+    // optional section anchor ("" for the top of the page).
+    virtual std::string helpPageAddress(const std::string& section) const = 0;
+    // Hands an address to the system's default handler; the result is
+    // ignored by the caller.
+    virtual bool openAddress(const std::string& address) = 0;
+};
+
+} // namespace tubrix::ui

@@ -1,0 +1,22 @@
+// Tubrix, the window: the unit tables, the current units and the record are
+// made here once and shared with the window by reference.
+
+#include "ui/main_window_model.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/qt_platform.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tubrix"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.tubrix.Tubrix"));
+
+    tubrix::ui::Session session;
+    tubrix::ui::QtPlatformServices platform;
+    tubrix::ui::MainWindowModel model(session, platform);
+    tubrix::ui::MainWindow window(model);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,277 @@
+#include "ui/qt/main_window.h"
+
+#include "ui/layout.h"
+#include "ui/qt/section_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <functional>
+
+namespace tubrix::ui {
+
+namespace {
+
+QRect pixels(const TwipRect& r)
+{
+    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel, r.height / kTwipsPerPixel};
+}
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString css(Color c)
+{
+    return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
+}
+
+// A label that reacts to a click, for the links.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setWordWrap(true);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+{
+    setObjectName("Form20_Programa");
+    // Outer size 13245 x 12270 twips; the frame takes its share of it.
+    setFixedSize(kWindowWidthTwips / kTwipsPerPixel - 8, kWindowHeightTwips / kTwipsPerPixel - 36);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The layout is drawn for a small dialog font (8 points at 96 dpi).
+    QFont dialog = font();
+    dialog.setPixelSize(11);
+    setFont(dialog);
+    setStyleSheet(QStringLiteral("QPushButton { padding: 0px 1px; font-size: 10px; }"));
+    build();
+    m_model.setListener([this] { render(); });
+    render();
+}
+
+QLineEdit* MainWindow::makeBox(int row)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(qs(boxName(row)));
+    box->setGeometry(pixels(*placeOf(boxName(row))));
+    // Only what the user types reaches the model; the program's own writes
+    // come from the model and are not edits.
+    connect(box, &QLineEdit::textEdited, this,
+            [this, row](const QString& text) { m_model.editBox(row, text.toStdString()); });
+    connect(box, &QLineEdit::returnPressed, this, [this] { m_model.calculate(); });
+    return box;
+}
+
+QPushButton* MainWindow::makeButton(Button button)
+{
+    auto* b = new QPushButton(this);
+    const std::string name(buttonName(button));
+    b->setObjectName(qs(name));
+    b->setGeometry(pixels(*placeOf(name)));
+    m_buttons[button] = b;
+    return b;
+}
+
+void MainWindow::build()
+{
+    QFont titleFont(QStringLiteral("Bell MT"));
+    titleFont.setStyleHint(QFont::Serif);
+    titleFont.setPixelSize(46);
+    titleFont.setBold(true);
+    for (const char* name : {"Label5", "Label4"}) {
+        auto* title = new QLabel(this);
+        title->setObjectName(name);
+        title->setGeometry(pixels(*placeOf(name)));
+        title->setFont(titleFont);
+        const bool shadow = std::string(name) == "Label5";
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(shadow ? "rgb(64,64,64)" : "rgb(227,227,227)"));
+        title->setText(qs(m_model.windowCaption()));
+    }
+    QFont serif(QStringLiteral("Bell MT"));
+    serif.setStyleHint(QFont::Serif);
+    serif.setPixelSize(18);
+    auto* version = new QLabel(this);
+    version->setObjectName("Label38");
+    version->setGeometry(pixels(*placeOf("Label38")));
+    version->setFont(serif);
+    version->setText(qs(m_model.versionLabel()));
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName("Label2");
+    m_subtitle->setGeometry(pixels(*placeOf("Label2")));
+
+    for (int row = 0; row < sheet::kRowCount; ++row) {
+        m_boxes[row] = makeBox(row);
+        auto* name = new QLabel(this);
+        name->setObjectName(qs(nameLabelName(row)));
+        name->setGeometry(pixels(*placeOf(nameLabelName(row))));
+        m_nameLabels[row] = name;
+    }
+    for (int element = 0; element <= 38; ++element) {
+        const TwipRect* place = placeOf(symbolLabelName(element));
+        if (!place)
+            continue;
+        auto* symbol = new QLabel(this);
+        symbol->setObjectName(qs(symbolLabelName(element)));
+        symbol->setGeometry(pixels(*place));
+        if (element >= 33 && element <= 37)
+            symbol->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(30,60,120);"));
+        m_symbolLabels[element] = symbol;
+    }
+
+    connect(makeButton(Button::Calculate), &QPushButton::clicked, this, [this] { m_model.calculate(); });
+    connect(makeButton(Button::Exit), &QPushButton::clicked, this, [this] { close(); });
+    makeButton(Button::Open);
+    makeButton(Button::Save);
+    makeButton(Button::Units);
+    connect(makeButton(Button::EnableTexts), &QPushButton::clicked, this, [this] { m_model.enableTexts(); });
+    makeButton(Button::Report);
+    makeButton(Button::Summary);
+    makeButton(Button::Tools);
+    connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
+
+    auto makeList = [this](const char* name, const std::vector<std::string>& entries, void (MainWindowModel::*choose)(int)) {
+        auto* list = new QComboBox(this);
+        list->setObjectName(name);
+        list->setGeometry(pixels(*placeOf(name)));
+        list->setEditable(false);
+        for (const std::string& entry : entries)
+            list->addItem(QString::fromStdString(entry));
+        // Only a choice made by the user runs the list's action.
+        connect(list, &QComboBox::activated, this, [this, choose](int index) { (m_model.*choose)(index); });
+        return list;
+    };
+    m_methods = makeList("Combo1", m_model.methodEntries(), &MainWindowModel::chooseMethod);
+    m_sizes = makeList("Combo2", m_model.sizeEntries(), &MainWindowModel::chooseSize);
+    m_languages = makeList("Combo3", m_model.languageEntries(), &MainWindowModel::chooseLanguage);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName("Label56");
+    m_status->setGeometry(pixels(*placeOf("Label56")));
+    m_status->setWordWrap(true);
+    m_status->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(120,0,0);"));
+    m_fileName = new QLabel(this);
+    m_fileName->setObjectName("Label1ap");
+    m_fileName->setGeometry(pixels(*placeOf("Label1ap")));
+    m_fileName->setWordWrap(true);
+
+    struct LinkPlace {
+        const char* name;
+        Link link;
+    };
+    for (const LinkPlace& l : {LinkPlace{"Label96", Link::Links}, LinkPlace{"Label95", Link::Programs},
+                               LinkPlace{"Label9", Link::Home}}) {
+        auto* label = new LinkLabel(this, [this, link = l.link] { m_model.openLink(link); });
+        label->setObjectName(l.name);
+        label->setGeometry(pixels(*placeOf(l.name)));
+        label->setText(qs(m_model.linkCaption(l.link)));
+        label->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
+        if (l.link == Link::Home) {
+            m_home = label;
+            label->setWordWrap(false);
+            label->setToolTip(label->text());
+            label->setText(QStringLiteral("Ayuda de Tubrix / Tubrix help"));
+        }
+    }
+
+    m_diagram = new SectionView(this);
+    m_diagram->setObjectName("Picture1");
+    m_diagram->setGeometry(pixels(*placeOf("Picture1")));
+    m_diagram->hide();
+}
+
+void MainWindow::render()
+{
+    setWindowTitle(qs(m_model.windowCaption()));
+    m_subtitle->setText(qs(m_model.subtitleText()));
+    for (int row = 0; row < sheet::kRowCount; ++row) {
+        const BoxView& view = m_model.box(row);
+        QLineEdit* box = m_boxes[row];
+        const QString text = QString::fromStdString(view.text);
+        if (box->text() != text) {
+            box->setText(text);
+            if (!box->hasFocus())
+                box->setCursorPosition(0); // show a long result from its first digit
+        }
+        box->setEnabled(view.enabled);
+        // Disabled boxes keep their colours: they show results.
+        box->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:disabled { background: %1; color: %2; }")
+                               .arg(css(view.background), css(view.foreground)));
+        m_nameLabels[row]->setText(qs(m_model.nameCaption(row)));
+    }
+    for (auto& [element, label] : m_symbolLabels)
+        label->setText(QString::fromStdString(m_model.symbolCaption(element)));
+    for (auto& [button, widget] : m_buttons) {
+        widget->setText(qs(m_model.caption(button)));
+        widget->setEnabled(m_model.isEnabled(button));
+    }
+    m_methods->setCurrentIndex(m_model.methodIndex());
+    m_sizes->setCurrentIndex(m_model.sizeIndex());
+    m_languages->setCurrentIndex(m_model.languageIndex());
+    m_status->setText(QString::fromStdString(m_model.status()));
+    m_fileName->setText(QString::fromStdString(m_model.fileName()));
+    m_diagram->setVisible(m_model.diagramVisible());
+    if (m_model.diagramVisible())
+        m_diagram->setDrawing(m_model.sectionDrawing());
+
+    // Tab visits the method's input boxes top to bottom, then Calculate.
+    const std::vector<int> order = m_model.tabOrder();
+    QWidget* previous = nullptr;
+    for (int row : order) {
+        if (previous)
+            setTabOrder(previous, m_boxes[row]);
+        previous = m_boxes[row];
+    }
+    if (previous)
+        setTabOrder(previous, m_buttons[Button::Calculate]);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_activated) {
+        // The first display activates the window: the method setup resets
+        // the sheet.
+        m_activated = true;
+        m_model.activate();
+    }
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QLinearGradient background(0, 0, 0, height());
+    background.setColorAt(0, QColor(214, 224, 236));
+    background.setColorAt(1, QColor(238, 240, 232));
+    painter.fillRect(rect(), background);
+    painter.setPen(QPen(QColor(90, 110, 140), 1));
+    for (const TwipRect& frame : frameRectangles())
+        painter.drawRect(pixels(frame));
+    // The links area: four coloured boxes behind the link labels.
+    const QColor tints[] = {QColor(255, 236, 200), QColor(214, 236, 214), QColor(220, 220, 245), QColor(245, 220, 220)};
+    const QRect boxes[] = {{672, 398, 110, 60}, {704, 454, 130, 44}, {670, 656, 160, 26}, {640, 520, 200, 110}};
+    for (int k = 0; k < 4; ++k)
+        painter.fillRect(boxes[k], tints[k]);
+}
+
+} // namespace tubrix::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The main window drawn with Qt widgets. It owns no behaviour: it places the
+// controls from the layout table, shows the model's state after every
+// change, and forwards what the user does to the model. Widgets carry the
+// control names as object names ("Text1_5", "Command3b", "Label56").
+
+#include "ui/main_window_model.h"
+
+#include <QWidget>
+
+#include <array>
+#include <map>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tubrix::ui {
+
+class SectionView;
+
+class MainWindow : public QWidget {
+public:
+    explicit MainWindow(MainWindowModel& model, QWidget* parent = nullptr);
+
+    // Shows the model's state on the widgets.
+    void render();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    QLineEdit* makeBox(int row);
+    QPushButton* makeButton(Button button);
+
+    MainWindowModel& m_model;
+    bool m_activated = false;
+    std::array<QLineEdit*, sheet::kRowCount> m_boxes{};
+    std::map<int, QLabel*> m_nameLabels;   // Label1A by row
+    std::map<int, QLabel*> m_symbolLabels; // Label1B by element
+    std::map<Button, QPushButton*> m_buttons;
+    QComboBox* m_methods = nullptr;
+    QComboBox* m_sizes = nullptr;
+    QComboBox* m_languages = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_fileName = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_home = nullptr;
+    SectionView* m_diagram = nullptr;
+};
+
+} // namespace tubrix::ui

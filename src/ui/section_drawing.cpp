@@ -1,0 +1,93 @@
+#include "ui/section_drawing.h"
+
+#include "engine/fault.h"
+#include "engine/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tubrix::ui {
+
+namespace {
+
+constexpr int kSamples = 160;
+
+double halfWidth(double WN, double z)
+{
+    try {
+        return engine::GeometriaOvoide(WN, z).T / 2;
+    } catch (const engine::EngineFault&) {
+        return 0;
+    }
+}
+
+// Depths from the invert to the crown, denser near both ends where the
+// outline turns fastest.
+std::vector<double> sampleDepths(double WN, double top)
+{
+    std::vector<double> z;
+    for (int k = 0; k <= kSamples; ++k) {
+        const double t = static_cast<double>(k) / kSamples;
+        z.push_back(top * (1 - std::cos(t * 3.14159265358979)) / 2);
+    }
+    // The junctions of the arcs, so the corners of the outline fall on them.
+    for (double junction : {engine::AlturaUnionSolera(WN), WN})
+        if (junction < top)
+            z.push_back(junction);
+    std::sort(z.begin(), z.end());
+    return z;
+}
+
+// The boundary between the invert and height `top`, up the right wall and
+// back down the left one.
+std::vector<Point> boundary(double WN, double top)
+{
+    const std::vector<double> depths = sampleDepths(WN, top);
+    std::vector<Point> right;
+    for (double z : depths)
+        right.push_back({halfWidth(WN, z), z});
+    std::vector<Point> points = right;
+    for (auto it = right.rbegin(); it != right.rend(); ++it)
+        points.push_back({-it->x, it->z});
+    return points;
+}
+
+} // namespace
+
+SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText)
+{
+    SectionDrawing d;
+    const bool known = WN > 0 && std::isfinite(WN);
+    d.WN = known ? WN : 1.0;
+    const double HN = engine::AlturaOvoide(d.WN);
+    d.outline = boundary(d.WN, HN);
+
+    if (flow && known && flow->y > 0) {
+        const double y = std::min(flow->y, HN);
+        d.water = boundary(d.WN, y);
+        d.depth = y;
+        if (flow->ycrit > 0 && flow->ycrit <= HN)
+            d.critical = flow->ycrit;
+    }
+
+    auto text = [&](const char* symbol, double multiple) {
+        std::string s = symbol;
+        if (known && lengthText)
+            return s + " = " + lengthText(multiple * d.WN);
+        if (multiple == 1.0)
+            return s;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, " = %g WN", multiple);
+        return s + buffer;
+    };
+    const double B = d.WN;
+    d.marks.push_back({text("WN", 1.0), {-B / 2, 1.56 * B}, {B / 2, 1.56 * B}});
+    d.marks.push_back({text("HN", 1.5), {0.66 * B, 0}, {0.66 * B, HN}});
+    d.marks.push_back({text("ρ", 0.5), {0, B}, {-B / 2 * std::cos(0.9), B + B / 2 * std::sin(0.9)}});
+    // The right wall is an arc of the circle centred B to the left of the axis.
+    d.marks.push_back({text("R", 1.5), {-B, B}, {-B + 1.5 * B * std::cos(-0.35), B + 1.5 * B * std::sin(-0.35)}});
+    d.marks.push_back({text("r", 0.25), {0, 0.25 * B}, {0.25 * B * std::sin(0.6), 0.25 * B * (1 - std::cos(0.6))}});
+    return d;
+}
+
+} // namespace tubrix::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The section diagram as geometry to draw: the outline of the ovoid traced
+// from the engine's own top widths, the water at the computed depth and the
+// critical depth when there are results, and the dimension marks. All
+// coordinates are in metres, x from the axis, z up from the invert.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tubrix::ui {
+
+struct Point {
+    double x, z;
+};
+
+struct DimensionMark {
+    std::string text; // e.g. "WN = 1000 mm" or "R = 1.5 WN"
+    Point from, to;   // the dimensioned segment
+};
+
+struct SectionDrawing {
+    double WN = 1;                  // width drawn (m)
+    std::vector<Point> outline;     // closed, anticlockwise from the invert
+    std::vector<Point> water;       // closed polygon of the flow area, empty without results
+    std::optional<double> depth;    // water surface (m)
+    std::optional<double> critical; // critical depth (m)
+    std::vector<DimensionMark> marks;
+};
+
+struct FlowToDraw {
+    double y;     // computed depth (m)
+    double ycrit; // critical depth (m)
+};
+
+// The drawing for a section of width `WN` metres (a unit section when WN is
+// not positive). `lengthText` writes a length in metres in the user's
+// geometry unit ("1000 mm"); without it the marks are in multiples of WN.
+using LengthText = std::function<std::string(double metres)>;
+SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText = {});
+
+} // namespace tubrix::ui

@@ -1,0 +1,375 @@
+#include "fake_platform.h"
+#include "ui/main_window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tubrix::ui {
+namespace {
+
+constexpr const char* kModified = "Datos modificados. Cálculo no realizado";
+
+class MainWindow : public testing::Test {
+protected:
+    explicit MainWindow(std::string separator = ".") : platform(std::move(separator)), model(session, platform)
+    {
+        model.activate();
+    }
+
+    void choose(int method) { model.chooseMethod(method); }
+
+    void type(int row, const std::string& text) { model.editBox(row, text); }
+
+    std::set<int> enabledBoxes() const
+    {
+        std::set<int> rows;
+        for (int row = 1; row < sheet::kRowCount; ++row)
+            if (model.box(row).enabled)
+                rows.insert(row);
+        return rows;
+    }
+
+    Session session;
+    FakePlatform platform;
+    MainWindowModel model;
+};
+
+class MainWindowWithComma : public MainWindow {
+protected:
+    MainWindowWithComma() : MainWindow(",") {}
+};
+
+TEST_F(MainWindow, StartsUpReset)
+{
+    for (int row = 1; row < sheet::kRowCount; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(model.box(row).text, "0");
+        EXPECT_FALSE(model.box(row).enabled);
+        EXPECT_EQ(model.box(row).background, row == 2 ? colors::kGrey : colors::kBlack);
+        EXPECT_EQ(model.box(row).foreground, colors::kGreen);
+    }
+    EXPECT_EQ(model.box(0).text, "-");
+    EXPECT_EQ(session.record.Titulo, "-");
+    EXPECT_EQ(model.methodEntries()[model.methodIndex()], "Metodo");
+    EXPECT_EQ(model.sizeEntries()[model.sizeIndex()], "UNE 127.916");
+    EXPECT_EQ(model.languageEntries()[model.languageIndex()], "Lenguaje");
+    EXPECT_EQ(model.methodEntries().size(), 14u);
+    EXPECT_EQ(model.sizeEntries().size(), 8u);
+    EXPECT_EQ(model.status(), kModified);
+    EXPECT_TRUE(model.isEnabled(Button::Calculate));
+    for (Button b : {Button::EnableTexts, Button::Report, Button::Summary, Button::Tools})
+        EXPECT_FALSE(model.isEnabled(b));
+    EXPECT_EQ(model.windowCaption(), "Tubrix2");
+    EXPECT_EQ(model.versionLabel(), "Tubrix Versión 2");
+    EXPECT_EQ(model.runDate(), "12/12/2026");
+    EXPECT_EQ(model.caption(Button::Calculate), "Cálculo");
+    EXPECT_EQ(model.nameCaption(4), "Coeficiente de rugosidad");
+    EXPECT_EQ(model.symbolCaption(1), "WN (mm)");
+    EXPECT_EQ(model.symbolCaption(0), "E (m)");
+    EXPECT_EQ(model.symbolCaption(38), "hv (m)");
+    EXPECT_EQ(model.symbolCaption(15), "y/HN (%)");
+    EXPECT_EQ(model.symbolCaption(9), "-");
+    EXPECT_EQ(model.symbolCaption(33), "Capacidad máxima");
+    EXPECT_FALSE(model.diagramVisible());
+}
+
+TEST_F(MainWindow, EachMethodOpensItsFourInputBoxes)
+{
+    struct Row {
+        int method;
+        std::set<int> inputs;
+        const char* notice;
+    };
+    const Row rows[] = {
+        {1, {1, 3, 4, 5}, "Datos de entrada: WN, n, i, Q"},   {2, {1, 4, 5, 6}, "Datos de entrada: WN, n, Q, y"},
+        {3, {1, 3, 5, 6}, "Datos de entrada: i, WN, Q, y"},   {4, {1, 4, 5, 7}, "Datos de entrada: Q, WN, n, v"},
+        {5, {1, 3, 4, 6}, "Datos de entrada: i, WN, n, y"},   {6, {1, 3, 6, 7}, "Datos de entrada: WN, v, y, i"},
+        {7, {1, 4, 6, 7}, "Datos de entrada: v, WN, n, y"},   {8, {1, 4, 5, 8}, "Datos de entrada: n, WN, Q, F"},
+        {9, {1, 4, 7, 15}, "Datos de entrada: n, WN, v, (y/D)"}, {10, {1, 4, 5, 15}, "Datos de entrada: Q, WN, n, (y/D)"},
+        {11, {1, 3, 5, 15}, "Datos de entrada: Q, WN, i, (y/D)"}, {12, {1, 3, 4, 15}, "Datos de entrada: i, WN, n, (y/D)"},
+        {13, {1, 3, 7, 15}, "Datos de entrada: v, WN, i, (y/D)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        choose(row.method);
+        EXPECT_EQ(enabledBoxes(), row.inputs);
+        for (int input : row.inputs) {
+            EXPECT_EQ(model.box(input).background, colors::kLightYellow);
+            EXPECT_EQ(model.box(input).foreground, colors::kRed);
+        }
+        EXPECT_EQ(model.datosEntrada(), row.notice);
+        const std::vector<int> order = model.tabOrder();
+        EXPECT_EQ(std::set<int>(order.begin(), order.end()), row.inputs);
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    }
+    choose(3);
+    choose(0); // "Metodo"
+    EXPECT_TRUE(enabledBoxes().empty());
+    EXPECT_EQ(model.datosEntrada(), "Datos de entrada: i, WN, Q, y");
+}
+
+TEST_F(MainWindow, CalculatesInTheInitialUnits)
+{
+    choose(2);
+    type(1, "1000");
+    type(4, "0.013");
+    type(5, "1");
+    type(6, "1.35");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_EQ(model.box(1).text, "1000");
+    EXPECT_EQ(model.box(2).text, "1500");
+    EXPECT_EQ(model.box(3).text, "0.0618940954");
+    EXPECT_EQ(model.box(6).text, "1.3500000000");
+    EXPECT_EQ(model.box(8).text, "0.2421880647");
+    EXPECT_EQ(model.box(9).text, "Subcrítico");
+    EXPECT_EQ(model.box(15).text, "90.0000000000");
+    for (Button b : {Button::EnableTexts, Button::Report, Button::Summary})
+        EXPECT_TRUE(model.isEnabled(b));
+    EXPECT_FALSE(model.isEnabled(Button::Tools));
+    EXPECT_EQ(enabledBoxes(), (std::set<int>{1, 4, 5, 6}));
+}
+
+TEST_F(MainWindowWithComma, CalculatesInOtherUnitsWithTheLocaleSeparator)
+{
+    ASSERT_TRUE(session.units.set(session.tables, units::kCaudal, 2));    // l/s
+    ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, 1)); // m
+    ASSERT_TRUE(session.units.set(session.tables, units::kCalado, 2));    // cm
+    choose(1);
+    type(1, "1");
+    type(3, "0,1");
+    type(4, "0,013");
+    type(5, "1000");
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_EQ(model.box(6).text, "110,5589501895");
+    EXPECT_EQ(model.symbolCaption(6), "y (cm)");
+    EXPECT_EQ(model.symbolCaption(5), "Q (l/s)");
+    EXPECT_EQ(model.box(2).text, "1,5");
+
+    // A point is not read as a thousands separator: the run refuses it.
+    type(5, "1.000");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Datos erroneos");
+}
+
+TEST_F(MainWindow, AnyEditMarksTheResultsStale)
+{
+    choose(5);
+    type(1, "1000");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(6, "0.5");
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    const std::string depth = model.box(28).text;
+    for (int row : {0, 6}) {
+        SCOPED_TRACE(row);
+        model.calculate();
+        model.editBox(row, row == 0 ? "Colector Norte" : "0.6");
+        EXPECT_EQ(model.status(), kModified);
+        for (Button b : {Button::EnableTexts, Button::Report, Button::Summary, Button::Tools})
+            EXPECT_FALSE(model.isEnabled(b));
+        EXPECT_EQ(model.box(28).text, depth); // results still shown
+    }
+    EXPECT_EQ(session.record.Titulo, "Colector Norte");
+    // A disabled box cannot be typed into.
+    const std::string before = model.box(20).text;
+    model.editBox(20, "5");
+    EXPECT_EQ(model.box(20).text, before);
+}
+
+TEST_F(MainWindow, FailedCheckShowsTheGivenValuesAndResetsResults)
+{
+    choose(1);
+    type(1, "1000");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(5, "2");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Capacidad insuficiente");
+    EXPECT_EQ(model.box(5).text, "2");
+    EXPECT_EQ(model.box(1).text, "1000");
+    EXPECT_EQ(model.box(3).text, "0.1");
+    EXPECT_EQ(model.box(18).text, "0");
+    EXPECT_FALSE(model.isEnabled(Button::Report));
+}
+
+TEST_F(MainWindow, DepthAboveTheHeightShowsTheHeight)
+{
+    choose(5);
+    type(1, "600");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(6, "1.2");
+    model.calculate();
+    EXPECT_EQ(model.status(), "El calado ha de ser inferior a la altura del ovoide (Compruebe las unidades)");
+    EXPECT_EQ(model.box(2).text, "900");
+    EXPECT_TRUE(model.box(2).enabled);
+    EXPECT_EQ(model.box(2).foreground, colors::kGreen);
+    EXPECT_EQ(model.box(6).foreground, colors::kBlue);
+    EXPECT_EQ(model.box(6).text, "1.2");
+}
+
+TEST_F(MainWindow, ErrorsAndMissingMethod)
+{
+    model.calculate();
+    EXPECT_EQ(model.status(), "Seleccione un método de cálculo");
+    for (int row = 1; row < sheet::kRowCount; ++row)
+        EXPECT_EQ(model.box(row).text, "0");
+
+    choose(5);
+    type(1, "1000");
+    type(3, "");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Datos erroneos");
+    EXPECT_EQ(model.box(1).text, "1000"); // read before the empty box, shown again
+    EXPECT_FALSE(model.isEnabled(Button::Report));
+
+    choose(1);
+    type(1, "0");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(5, "1");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Datos erroneos");
+    EXPECT_EQ(model.box(3).text, "0.1"); // shown in the shown units, not as 0.001
+}
+
+TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
+{
+    struct Row {
+        int geometryUnit;
+        int size;
+        std::string written;
+    };
+    const Row rows[] = {{3, 1, "600"}, {3, 7, "1400"}, {1, 1, "0.6"}, {1, 5, "1"}, {4, 1, "1.96850394"},
+                        {2, 6, "120"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written);
+        ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, row.geometryUnit));
+        type(1, "77"); // ignored: the box is closed with no method
+        model.chooseSize(row.size);
+        EXPECT_EQ(model.box(1).text, row.written);
+        EXPECT_EQ(model.status(), kModified);
+    }
+    model.chooseSize(0);
+    EXPECT_EQ(model.box(1).text, "120");
+    EXPECT_NE(session.record.WN, 1.2); // only the box changes
+    model.chooseMethod(1);              // the setup refills it from the record
+    EXPECT_EQ(model.box(1).text, "0");
+}
+
+TEST_F(MainWindowWithComma, StandardSizeUsesTheLocaleSeparator)
+{
+    ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, 1));
+    model.chooseSize(1);
+    EXPECT_EQ(model.box(1).text, "0,6");
+}
+
+TEST_F(MainWindow, LanguageSwitchChangesOnlyCaptions)
+{
+    choose(5);
+    type(1, "1000");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(6, "0.5");
+    model.calculate();
+    const std::string status = model.status();
+    const std::string depth = model.box(6).text;
+    model.chooseLanguage(2);
+    EXPECT_EQ(model.language(), Language::English);
+    EXPECT_EQ(model.nameCaption(15), "Percent Full");
+    EXPECT_EQ(model.nameCaption(16), "Percent Full");
+    EXPECT_EQ(model.nameCaption(0), "TITLE");
+    EXPECT_EQ(model.symbolCaption(36), "Specific energy conservation ");
+    EXPECT_EQ(model.caption(Button::Summary), "Resume (Clipboard)");
+    EXPECT_EQ(model.subtitleText(), "Ovoid pipe Calculator. Uniform flow");
+    EXPECT_EQ(model.symbolCaption(6), "y (m)");
+    EXPECT_EQ(model.status(), status);
+    EXPECT_EQ(model.box(6).text, depth);
+    EXPECT_TRUE(model.isEnabled(Button::Report));
+    model.chooseLanguage(0);
+    EXPECT_EQ(model.nameCaption(4), "Coeficiente de rugosidad");
+    model.chooseLanguage(2);
+    model.chooseLanguage(1);
+    EXPECT_EQ(model.caption(Button::Exit), "Salir");
+}
+
+TEST_F(MainWindow, EnableTextsOpensEveryBoxUntilTheNextEdit)
+{
+    choose(12);
+    type(1, "1000");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(15, "50");
+    model.calculate();
+    ASSERT_TRUE(model.isEnabled(Button::EnableTexts));
+    model.enableTexts();
+    EXPECT_EQ(enabledBoxes().size(), 34u);
+    EXPECT_FALSE(model.isEnabled(Button::Report));
+    EXPECT_FALSE(model.isEnabled(Button::Summary));
+    EXPECT_TRUE(model.isEnabled(Button::EnableTexts));
+    type(20, "1");
+    EXPECT_FALSE(model.isEnabled(Button::EnableTexts));
+}
+
+TEST_F(MainWindow, ReactivationClearsResultsAndRefillsInputs)
+{
+    choose(1);
+    type(1, "1000");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(5, "1");
+    model.calculate();
+    const std::string depth = model.box(6).text;
+    model.activate();
+    EXPECT_EQ(model.box(6).text, "0");
+    // The discharge at the normal depth, within 1e-11 of the given one, in
+    // the general number text.
+    EXPECT_EQ(model.box(5).text, "0.999999999996815");
+    EXPECT_EQ(model.box(5).text, sheet::generalNumberText(session.record.Q, sheet::NumberFormat::point()));
+    choose(2);
+    EXPECT_EQ(model.box(6).text, sheet::generalNumberText(session.record.y, sheet::NumberFormat::point()));
+    EXPECT_EQ(model.box(6).text.substr(0, 11), "1.105589501");
+    EXPECT_TRUE(model.box(6).enabled);
+}
+
+TEST_F(MainWindow, DiagramAndLinks)
+{
+    model.toggleDiagram();
+    EXPECT_TRUE(model.diagramVisible());
+    model.toggleDiagram();
+    EXPECT_FALSE(model.diagramVisible());
+    EXPECT_EQ(model.linkCaption(Link::Home), "file:///usr/share/tubrix/help/index.html");
+    model.openLink(Link::Home);
+    model.openLink(Link::Programs);
+    model.openLink(Link::Links);
+    EXPECT_EQ(platform.opened, (std::vector<std::string>{"file:///usr/share/tubrix/help/index.html",
+                                                        "file:///usr/share/tubrix/help/index.html#programas",
+                                                        "file:///usr/share/tubrix/help/index.html#enlaces"}));
+}
+
+TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
+{
+    EXPECT_TRUE(model.sectionDrawing().water.empty());
+    choose(12);
+    type(1, "1200");
+    type(3, "0.1");
+    type(4, "0.013");
+    type(15, "50");
+    model.calculate();
+    const SectionDrawing d = model.sectionDrawing();
+    EXPECT_DOUBLE_EQ(d.WN, 1.2);
+    ASSERT_TRUE(d.depth.has_value());
+    EXPECT_DOUBLE_EQ(*d.depth, 0.9);
+    ASSERT_TRUE(d.critical.has_value());
+    EXPECT_FALSE(d.water.empty());
+    EXPECT_EQ(d.marks.front().text, "WN = 1200 mm");
+    model.activate();
+    EXPECT_TRUE(model.sectionDrawing().water.empty());
+}
+
+} // namespace
+} // namespace tubrix::ui

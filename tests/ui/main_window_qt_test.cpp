@@ -1,0 +1,136 @@
+// The Qt window drawn offscreen: typing reaches the model, the model's
+// writes reach the widgets, and the program's own writes are not mistaken
+// for typing.
+
+#include "fake_platform.h"
+#include "ui/main_window_model.h"
+#include "ui/qt/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tubrix::ui {
+namespace {
+
+class QtWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "ui_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        // A modal dialog would block the test for ever: close any that opens.
+        watchdog = std::make_unique<QTimer>();
+        QObject::connect(watchdog.get(), &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watchdog->start(200);
+        window = std::make_unique<MainWindow>(model);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    template <typename T>
+    T* find(const char* name)
+    {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    void typeInto(const char* name, const QString& text)
+    {
+        QLineEdit* box = find<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+
+    Session session;
+    FakePlatform platform{","};
+    MainWindowModel model{session, platform};
+    std::unique_ptr<QTimer> watchdog;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(QtWindow, ShowsTheResetSheetOnFirstDisplay)
+{
+    EXPECT_EQ(window->windowTitle(), "Tubrix2");
+    EXPECT_EQ(find<QLineEdit>("Text1_5")->text(), "0");
+    EXPECT_FALSE(find<QLineEdit>("Text1_5")->isEnabled());
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Datos modificados. Cálculo no realizado");
+    EXPECT_EQ(find<QLabel>("Label1B_1")->text(), "WN (mm)");
+    EXPECT_TRUE(find<QPushButton>("Command3b")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("Command6")->isEnabled());
+    EXPECT_FALSE(find<QComboBox>("Combo1")->isEditable());
+    EXPECT_EQ(find<QComboBox>("Combo1")->currentText(), "Metodo");
+    EXPECT_FALSE(find<QWidget>("Picture1")->isVisible());
+    // 15 twips to the pixel.
+    EXPECT_EQ(find<QLineEdit>("Text1_1")->geometry(), QRect(230, 158, 84, 19));
+}
+
+TEST_F(QtWindow, TypeCalculateAndReadTheSheet)
+{
+    emit find<QComboBox>("Combo1")->activated(2); // "Metodo 2"
+    EXPECT_TRUE(find<QLineEdit>("Text1_6")->isEnabled());
+    typeInto("Text1_1", "1000");
+    typeInto("Text1_4", "0,013");
+    typeInto("Text1_5", "1");
+    typeInto("Text1_6", "1,35");
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Datos modificados. Cálculo no realizado");
+    QTest::mouseClick(find<QPushButton>("Command3b"), Qt::LeftButton);
+
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+    EXPECT_EQ(find<QLineEdit>("Text1_3")->text(), "0,0618940954");
+    EXPECT_EQ(find<QLineEdit>("Text1_2")->text(), "1500");
+    EXPECT_EQ(find<QLineEdit>("Text1_9")->text(), "Subcrítico");
+    EXPECT_TRUE(find<QPushButton>("Command6")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("Command4")->isEnabled());
+
+    // The first keystroke after a calculation marks it stale.
+    typeInto("Text1_0", "T");
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Datos modificados. Cálculo no realizado");
+    EXPECT_FALSE(find<QPushButton>("Command6")->isEnabled());
+    EXPECT_EQ(session.record.Titulo, "T");
+}
+
+TEST_F(QtWindow, EnterCalculatesAndLanguageSwitches)
+{
+    emit find<QComboBox>("Combo1")->activated(12); // "Metodo 12"
+    typeInto("Text1_1", "1000");
+    typeInto("Text1_3", "0,1");
+    typeInto("Text1_4", "0,013");
+    typeInto("Text1_15", "50");
+    QTest::keyClick(find<QLineEdit>("Text1_15"), Qt::Key_Return);
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+    EXPECT_EQ(find<QLineEdit>("Text1_6")->text(), "0,7500000000");
+
+    emit find<QComboBox>("Combo3")->activated(2); // "English"
+    EXPECT_EQ(find<QPushButton>("Command3b")->text(), "Solve");
+    EXPECT_EQ(find<QLabel>("Label1A_28")->text(), "Sequent depth");
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+
+    QTest::mouseClick(find<QPushButton>("Command17"), Qt::LeftButton);
+    EXPECT_TRUE(find<QWidget>("Picture1")->isVisible());
+}
+
+} // namespace
+} // namespace tubrix::ui
