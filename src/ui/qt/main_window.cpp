@@ -187,10 +187,11 @@ void MainWindow::build()
         label->setText(qs(m_model.linkCaption(l.link)));
         label->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
         if (l.link == Link::Home) {
+            // The address of the help page, shortened in the middle to fit.
             m_home = label;
             label->setWordWrap(false);
             label->setToolTip(label->text());
-            label->setText(QStringLiteral("Ayuda de Tubrix / Tubrix help"));
+            label->setText(label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, label->width()));
         }
     }
 
@@ -209,13 +210,15 @@ void MainWindow::render()
         QLineEdit* box = m_boxes[row];
         const QString text = QString::fromStdString(view.text);
         if (box->text() != text) {
+            // A text the user typed is already there; this is the program's
+            // own write: show it from its first digit.
             box->setText(text);
-            if (!box->hasFocus())
-                box->setCursorPosition(0); // show a long result from its first digit
+            box->setCursorPosition(0);
         }
         box->setEnabled(view.enabled);
         // Disabled boxes keep their colours: they show results.
-        box->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:disabled { background: %1; color: %2; }")
+        box->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:disabled { background: %1; color: %2; "
+                                          "font-size: 10px; padding: 0px; }")
                                .arg(css(view.background), css(view.foreground)));
         m_nameLabels[row]->setText(qs(m_model.nameCaption(row)));
     }
@@ -269,7 +272,7 @@ void MainWindow::paintEvent(QPaintEvent*)
         painter.drawRect(pixels(frame));
     // The links area: four coloured boxes behind the link labels.
     const QColor tints[] = {QColor(255, 236, 200), QColor(214, 236, 214), QColor(220, 220, 245), QColor(245, 220, 220)};
-    const QRect boxes[] = {{672, 398, 110, 60}, {704, 454, 130, 44}, {670, 656, 160, 26}, {640, 520, 200, 110}};
+    const QRect boxes[] = {{672, 398, 110, 60}, {704, 454, 130, 44}, {670, 656, 160, 26}, {668, 684, 164, 6}};
     for (int k = 0; k < 4; ++k)
         painter.fillRect(boxes[k], tints[k]);
 }
