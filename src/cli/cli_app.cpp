@@ -1,6 +1,9 @@
 #include "cli/cli_app.h"
 
 #include "cli/sheet_report.h"
+#include "files/calculation_file.h"
+#include "reports/report.h"
+#include "sheet/captions.h"
 #include "sheet/calculation.h"
 #include "sheet/method_text.h"
 #include "sheet/number_text.h"
@@ -10,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <ostream>
 #include <sstream>
 
@@ -18,7 +22,8 @@ namespace tubrix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ...";
+    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ... | "
+    "tubrix-cli open FILE [--json | --report | --summary]";
 
 constexpr const char* kFieldHelp = R"(Given values, FIELD=VALUE:
   FIELD is a field of the calculation record: WN (width), n (Manning's
@@ -48,6 +53,13 @@ error (the results are still printed), 2 a command line it cannot read.
 
 Example:
   tubrix-cli calc --method 1 WN=1000 n=0.013 i=0.1 Q=1
+
+Calculation files, tubrix-cli open FILE: reads a file saved by the window
+(.Tubrix), runs its calculation with its method, values and units, and
+prints the sheet, or with --json the JSON object, with --report the report
+and with --summary the summary that the window copies to the clipboard (one
+line per row, cells separated by tabs, numbers with the point). Row names
+follow the language saved in the file.
 )";
 
 class UsageError : public std::runtime_error {
@@ -103,6 +115,71 @@ void assign(engine::HojaCalculo& record, const std::string& assignment)
     record.*row->member = *number;
 }
 
+enum class OpenOutput { Sheet, Json, Report, Summary };
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", std::localtime(&now));
+    return buffer;
+}
+
+// The clipboard text (lines separated by carriage returns, the first one
+// empty) as lines for a terminal.
+void writeLines(const std::string& clipboardText, std::ostream& out)
+{
+    std::stringstream lines(clipboardText);
+    std::string line;
+    std::getline(lines, line, '\r'); // the text starts with a line break
+    while (std::getline(lines, line, '\r'))
+        out << line << '\n';
+}
+
+int runOpen(const std::string& path, OpenOutput output, const units::TablasUnidades& tables, std::ostream& out,
+            std::ostream& err)
+{
+    const std::optional<files::CalculationFile> file = files::loadCalculationFile(path, tables);
+    if (!file) {
+        err << "tubrix-cli: " << path << " cannot be read or is not a calculation file\n";
+        return kExitNotCalculated;
+    }
+    units::UnidadesActuales current;
+    for (int m = 1; m <= units::kMagnitudeCount; ++m)
+        current.set(tables, m, file->units[m - 1]);
+    engine::HojaCalculo record = file->record;
+    const std::string methodText = sheet::methodEntries()[file->methodIndex];
+    const sheet::CalculationResult result =
+        sheet::runCalculation(record, methodText, units::refreshFactors(tables, current));
+    const Language language = file->languageIndex == 2 ? Language::English : Language::Spanish;
+    const SheetView view{record, result, tables, current, language};
+
+    switch (output) {
+    case OpenOutput::Sheet: out << readableSheet(view); break;
+    case OpenOutput::Json:
+        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        break;
+    case OpenOutput::Report:
+    case OpenOutput::Summary: {
+        const reports::ReportSource source{
+            record,
+            [language](int row) { return std::string(sheet::rowNameCaption(row, language)); },
+            [&](int element) { return sheet::symbolLabelCaption(element, language, tables, current); },
+            result.status,
+            methodText,
+            std::string(sheet::inputNotice(file->methodIndex)),
+            today(),
+            "Proyecto Tubrix: calculadora libre de tubos ovoides",
+            TUBRIX_HELP_PAGE,
+            sheet::NumberFormat::point(),
+        };
+        writeLines(output == OpenOutput::Report ? reports::buildReport(source) : reports::buildSummary(source), out);
+        break;
+    }
+    }
+    return result.outcome == sheet::Outcome::Calculated ? kExitDone : kExitNotCalculated;
+}
+
 } // namespace
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -125,11 +202,23 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     calc->add_option("values", assignments, "Given values, FIELD=VALUE");
     calc->footer(kFieldHelp);
 
+    std::string filePath;
+    bool report = false;
+    bool summary = false;
+    bool openJson = false;
+    CLI::App* open = app.add_subcommand("open", "Open a calculation file, run it and print the results.");
+    open->add_option("FILE", filePath, "A calculation file (.Tubrix)")->required();
+    CLI::Option* jsonFlag = open->add_flag("--json", openJson, "Print one JSON object");
+    CLI::Option* reportFlag = open->add_flag("--report", report, "Print the report");
+    CLI::Option* summaryFlag = open->add_flag("--summary", summary, "Print the summary");
+    jsonFlag->excludes(reportFlag)->excludes(summaryFlag);
+    reportFlag->excludes(summaryFlag);
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        out << (calc->parsed() ? calc->help() : app.help()) << kFieldHelp;
+        out << (calc->parsed() ? calc->help() : open->parsed() ? open->help() : app.help()) << kFieldHelp;
         return kExitDone;
     } catch (const CLI::ParseError& e) {
         err << "tubrix-cli: " << e.what() << '\n' << kUsage << '\n';
@@ -137,6 +226,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     const units::TablasUnidades tables = units::CrearTablasUnidades();
+    if (open->parsed()) {
+        const OpenOutput output = report ? OpenOutput::Report
+                                  : summary ? OpenOutput::Summary
+                                  : openJson ? OpenOutput::Json
+                                             : OpenOutput::Sheet;
+        return runOpen(filePath, output, tables, out, err);
+    }
     units::UnidadesActuales current;
     engine::HojaCalculo record;
     try {

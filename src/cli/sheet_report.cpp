@@ -2,7 +2,6 @@
 
 #include "sheet/method_text.h"
 #include "sheet/rows.h"
-#include "units/unit_captions.h"
 
 #include <algorithm>
 #include <sstream>
@@ -25,26 +24,12 @@ std::string padded(const std::string& text, size_t width)
     return used >= width ? text + " " : text + std::string(width - used, ' ');
 }
 
-std::string symbolWithUnit(const sheet::NumericRow& row, const SheetView& view)
-{
-    if (row.magnitude == 0)
-        return std::string(row.symbol);
-    return units::symbolCaption(row.symbolElement, view.tables, view.current);
-}
-
 void writeRow(std::ostringstream& out, int rowIndex, const SheetView& view, const sheet::BoxTexts& values)
 {
-    const bool spanish = view.language == Language::Spanish;
-    std::string name;
-    std::string symbol;
-    if (rowIndex == sheet::kFlowTypeRow) {
-        name = std::string(spanish ? sheet::kFlowTypeSpanish : sheet::kFlowTypeEnglish);
-        symbol = "-";
-    } else {
-        const sheet::NumericRow* row = sheet::numericRowAt(rowIndex);
-        name = std::string(spanish ? row->spanish : row->english);
-        symbol = symbolWithUnit(*row, view);
-    }
+    const sheet::NumericRow* row = sheet::numericRowAt(rowIndex);
+    const int element = row ? row->symbolElement : rowIndex;
+    const std::string name(sheet::rowNameCaption(rowIndex, view.language));
+    const std::string symbol = sheet::symbolLabelCaption(element, view.language, view.tables, view.current);
     out << "  " << padded(name, 28) << padded(symbol, 30) << values[rowIndex] << '\n';
 }
 
@@ -52,11 +37,10 @@ void writeRow(std::ostringstream& out, int rowIndex, const SheetView& view, cons
 
 std::string readableSheet(const SheetView& view)
 {
-    const bool spanish = view.language == Language::Spanish;
     const sheet::NumberFormat point = sheet::NumberFormat::point();
     std::ostringstream out;
     if (!view.record.Titulo.empty())
-        out << (spanish ? sheet::kTitleSpanish : sheet::kTitleEnglish) << ": " << view.record.Titulo << '\n';
+        out << sheet::rowNameCaption(sheet::kTitleRow, view.language) << ": " << view.record.Titulo << '\n';
     if (view.result.method != 0)
         out << sheet::methodEntry(view.result.method) << '\n';
     out << view.result.status << '\n';
@@ -79,7 +63,7 @@ std::string readableSheet(const SheetView& view)
     for (int row : sheet::leftColumnRows())
         writeRow(out, row, view, values);
     for (const sheet::SectionHeading& heading : sheet::sectionHeadings()) {
-        out << '\n' << (spanish ? heading.spanish : heading.english) << '\n';
+        out << '\n' << sheet::headingCaption(heading.element, view.language) << '\n';
         for (int row : heading.rows)
             if (row != 0)
                 writeRow(out, row, view, values);

@@ -3,6 +3,7 @@
 
 #include "engine/hoja_calculo.h"
 #include "sheet/calculation.h"
+#include "sheet/captions.h"
 #include "units/current_units.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@
 
 namespace tubrix::cli {
 
-enum class Language { Spanish, English };
+using sheet::Language;
 
 struct SheetView {
     const engine::HojaCalculo& record;

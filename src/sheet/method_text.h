@@ -25,4 +25,8 @@ std::optional<int> methodNumber(std::string_view text);
 // them; empty for any other number.
 std::span<const int> inputRows(int method);
 
+// The input notice of method 1..13 ("Datos de entrada: WN, n, i, Q"), the
+// same text in both languages; empty for any other number.
+std::string_view inputNotice(int method);
+
 } // namespace tubrix::sheet

@@ -1,6 +1,5 @@
 #include "ui/captions.h"
 
-#include "sheet/rows.h"
 
 namespace tubrix::ui {
 
@@ -39,27 +38,6 @@ std::string_view subtitle(Language language)
 {
     return language == Language::Spanish ? "Calculadora de tubos ovoides. Régimen uniforme"
                                          : "Ovoid pipe Calculator. Uniform flow";
-}
-
-std::string_view rowName(int row, Language language)
-{
-    const bool spanish = language == Language::Spanish;
-    if (row == sheet::kTitleRow)
-        return spanish ? sheet::kTitleSpanish : sheet::kTitleEnglish;
-    if (row == sheet::kFlowTypeRow)
-        return spanish ? sheet::kFlowTypeSpanish : sheet::kFlowTypeEnglish;
-    const sheet::NumericRow* r = sheet::numericRowAt(row);
-    if (!r)
-        return {};
-    return spanish ? r->spanish : r->english;
-}
-
-std::string_view headingCaption(int element, Language language)
-{
-    for (const sheet::SectionHeading& h : sheet::sectionHeadings())
-        if (h.element == element)
-            return language == Language::Spanish ? h.spanish : h.english;
-    return {};
 }
 
 } // namespace tubrix::ui

@@ -3,11 +3,13 @@
 // with the language; the status texts, the list entries, the symbols with
 // their units and the input notices stay as they are.
 
+#include "sheet/captions.h"
+
 #include <string_view>
 
 namespace tubrix::ui {
 
-enum class Language { Spanish, English };
+using sheet::Language;
 
 enum class Button {
     Calculate,   // Command3b
@@ -27,8 +29,6 @@ std::string_view buttonName(Button button); // the control name, e.g. "Command3b
 std::string_view buttonCaption(Button button, Language language);
 
 std::string_view subtitle(Language language);
-std::string_view rowName(int row, Language language);          // Label1A(row), rows 0..34
-std::string_view headingCaption(int element, Language language); // Label1B(33..37)
 
 inline constexpr std::string_view kProductWord = "Tubrix";
 inline constexpr int kVersion = 2;

@@ -18,22 +18,6 @@ const std::vector<std::string> kLanguageEntries = {"Lenguaje", "Español", "Engl
 
 } // namespace
 
-std::string_view inputNotice(int method)
-{
-    static constexpr std::string_view kNotices[engine::kMethodCount] = {
-        "Datos de entrada: WN, n, i, Q",       "Datos de entrada: WN, n, Q, y",
-        "Datos de entrada: i, WN, Q, y",       "Datos de entrada: Q, WN, n, v",
-        "Datos de entrada: i, WN, n, y",       "Datos de entrada: WN, v, y, i",
-        "Datos de entrada: v, WN, n, y",       "Datos de entrada: n, WN, Q, F",
-        "Datos de entrada: n, WN, v, (y/D)",   "Datos de entrada: Q, WN, n, (y/D)",
-        "Datos de entrada: Q, WN, i, (y/D)",   "Datos de entrada: i, WN, n, (y/D)",
-        "Datos de entrada: v, WN, i, (y/D)",
-    };
-    if (method < 1 || method > engine::kMethodCount)
-        return {};
-    return kNotices[method - 1];
-}
-
 double standardWidth(int index)
 {
     if (index < 0 || index >= static_cast<int>(std::size(kSizeWidths)))
@@ -81,17 +65,7 @@ std::string MainWindowModel::linkCaption(Link link) const
 
 std::string MainWindowModel::symbolCaption(int element) const
 {
-    if (element >= 33 && element <= 37)
-        return std::string(headingCaption(element, m_language));
-    if (element == sheet::kFlowTypeRow)
-        return "-";
-    std::string withUnit = units::symbolCaption(element, m_session.tables, m_session.units);
-    if (!withUnit.empty())
-        return withUnit;
-    for (const sheet::NumericRow& row : sheet::numericRows())
-        if (row.symbolElement == element)
-            return std::string(row.symbol);
-    return {};
+    return sheet::symbolLabelCaption(element, m_language, m_session.tables, m_session.units);
 }
 
 const std::vector<std::string>& MainWindowModel::methodEntries() const
@@ -162,7 +136,7 @@ void MainWindowModel::methodSetup()
     const std::optional<int> method = sheet::methodNumber(methodEntries()[m_methodIndex]);
     if (!method)
         return;
-    m_datosEntrada = std::string(inputNotice(*method));
+    m_datosEntrada = std::string(sheet::inputNotice(*method));
     for (int row : sheet::inputRows(*method)) {
         m_boxes[row].background = colors::kLightYellow;
         m_boxes[row].foreground = colors::kRed;
@@ -175,13 +149,15 @@ void MainWindowModel::methodSetup()
 
 void MainWindowModel::activate()
 {
+    if (m_unitsOpen)
+        return; // the record is in calculation units until the units window closes
     methodSetup();
     notify();
 }
 
 void MainWindowModel::chooseMethod(int index)
 {
-    if (index < 0 || index >= static_cast<int>(methodEntries().size()))
+    if (m_unitsOpen || index < 0 || index >= static_cast<int>(methodEntries().size()))
         return;
     m_methodIndex = index;
     methodSetup();
@@ -218,6 +194,8 @@ void MainWindowModel::editBox(int row, const std::string& text)
 
 void MainWindowModel::calculate()
 {
+    if (m_unitsOpen)
+        return;
     sheet::BoxTexts texts;
     for (int row = 0; row < sheet::kRowCount; ++row)
         texts[row] = m_boxes[row].text;
@@ -275,6 +253,149 @@ void MainWindowModel::openLink(Link link)
     case Link::Programs: m_platform.openAddress(m_platform.helpPageAddress("programas")); break;
     case Link::Links: m_platform.openAddress(m_platform.helpPageAddress("enlaces")); break;
     }
+}
+
+void MainWindowModel::beginUnitsChange()
+{
+    if (m_unitsOpen)
+        return;
+    sheet::BoxTexts texts;
+    for (int row = 0; row < sheet::kRowCount; ++row)
+        texts[row] = m_boxes[row].text;
+    if (!sheet::readBoxes(texts, m_format, m_session.record))
+        methodSetup(); // the copy stopped at a box that is not a number
+    m_beforeUnits = m_session.record;
+    // Factors are at least 1, so the division cannot overflow.
+    units::toCalculationUnits(m_session.record, factors());
+    m_unitsOpen = true;
+    notify();
+}
+
+void MainWindowModel::acceptUnits(const units::UnidadesActuales& chosen)
+{
+    if (!m_unitsOpen)
+        return;
+    const units::UnidadesActuales previous = m_session.units;
+    m_session.units = chosen;
+    if (!units::toShownUnits(m_session.record, factors())) {
+        // A value too large for the new unit: keep the units it had.
+        m_session.units = previous;
+        m_session.record = m_beforeUnits;
+    }
+    m_unitsOpen = false;
+    activate();
+}
+
+void MainWindowModel::leaveUnits()
+{
+    if (!m_unitsOpen)
+        return;
+    m_session.record = m_beforeUnits;
+    m_unitsOpen = false;
+    activate();
+}
+
+files::CalculationFile MainWindowModel::calculationFile() const
+{
+    files::CalculationFile file;
+    file.methodIndex = m_methodIndex;
+    file.sizeIndex = m_sizeIndex;
+    file.languageIndex = m_languageIndex;
+    file.record = m_session.record;
+    file.units = m_session.units.positions();
+    return file;
+}
+
+namespace {
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+} // namespace
+
+void MainWindowModel::saveFile()
+{
+    if (m_unitsOpen)
+        return;
+    const std::string path =
+        m_platform.saveFileName(std::string(kSaveTitle), std::string(kFileFilter), m_lastFolder);
+    if (path.empty())
+        return;
+    m_fileName = path;
+    m_lastFolder = folderOf(path);
+    if (!files::saveCalculationFile(path, calculationFile()))
+        m_status = std::string(status::kSaveFailed);
+    notify();
+}
+
+void MainWindowModel::openFile()
+{
+    if (m_unitsOpen)
+        return;
+    const std::string path =
+        m_platform.openFileName(std::string(kOpenTitle), std::string(kFileFilter), m_lastFolder);
+    if (path.empty())
+        return;
+    m_fileName = path;
+    m_lastFolder = folderOf(path);
+    const std::optional<files::CalculationFile> file = files::loadCalculationFile(path, m_session.tables);
+    if (!file) {
+        m_status = std::string(status::kOpenFailed);
+        notify();
+        return;
+    }
+    applyCalculationFile(*file);
+}
+
+void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
+{
+    for (int m = 1; m <= units::kMagnitudeCount; ++m)
+        m_session.units.set(m_session.tables, m, file.units[m - 1]);
+    m_session.record = file.record;
+    writeBox(sheet::kTitleRow, file.record.Titulo);
+    writeBox(sheet::kFlowTypeRow, file.record.TipoFlujo);
+    for (const sheet::NumericRow& row : sheet::numericRows())
+        writeBox(row.row, sheet::generalNumberText(file.record.*row.member, m_format));
+    m_methodIndex = file.methodIndex;
+    m_sizeIndex = file.sizeIndex;
+    m_languageIndex = file.languageIndex;
+    methodSetup();
+    chooseLanguage(file.languageIndex);
+}
+
+reports::ReportSource MainWindowModel::reportSource() const
+{
+    return reports::ReportSource{
+        m_session.record,
+        [this](int row) { return std::string(nameCaption(row)); },
+        [this](int element) { return symbolCaption(element); },
+        m_status,
+        methodEntries()[m_methodIndex],
+        m_datosEntrada,
+        m_runDate,
+        std::string(kProjectLine),
+        m_platform.helpPageAddress(""),
+        m_format,
+    };
+}
+
+void MainWindowModel::copyReport()
+{
+    if (!isEnabled(Button::Report))
+        return;
+    if (!m_platform.setClipboardText(reports::buildReport(reportSource())))
+        m_status = std::string(status::kClipboardFailed);
+    notify();
+}
+
+void MainWindowModel::copySummary()
+{
+    if (!isEnabled(Button::Summary))
+        return;
+    if (!m_platform.setClipboardText(reports::buildSummary(reportSource())))
+        m_status = std::string(status::kClipboardFailed);
+    notify();
 }
 
 void MainWindowModel::notify()

@@ -13,6 +13,8 @@
 // its own writes, so its outcome stands.
 
 #include "engine/hoja_calculo.h"
+#include "files/calculation_file.h"
+#include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/rows.h"
 #include "ui/captions.h"
@@ -76,7 +78,7 @@ public:
 
     // --- what the window shows
     const BoxView& box(int row) const { return m_boxes.at(row); }
-    std::string_view nameCaption(int row) const { return rowName(row, m_language); }
+    std::string_view nameCaption(int row) const { return sheet::rowNameCaption(row, m_language); }
     std::string symbolCaption(int element) const; // Label1B, elements 0..38
     std::string_view caption(Button button) const { return buttonCaption(button, m_language); }
     bool isEnabled(Button button) const { return m_enabled[static_cast<int>(button)]; }
@@ -115,6 +117,27 @@ public:
     void enableTexts();                        // "Habilitar textos"
     void toggleDiagram();                      // "Img."
     void openLink(Link link);
+    void saveFile();                           // "Guardar fichero"
+    void openFile();                           // "Abrir fichero"
+    void copyReport();                         // "Informe (Portapapeles)"
+    void copySummary();                        // "Resumen (Portapapeles)"
+
+    // The units button: copies the boxes into the record and turns it into
+    // calculation units for the units window, which must end the change
+    // with acceptUnits or leaveUnits. Until then the sheet takes no action
+    // that reads the record as shown values.
+    void beginUnitsChange();
+    bool unitsWindowOpen() const { return m_unitsOpen; }
+    // "Aceptar": the new units become current and the record is shown in
+    // them. "Salir": the record is shown as before.
+    void acceptUnits(const units::UnidadesActuales& chosen);
+    void leaveUnits();
+
+    // Applies a calculation file that has been read: units, record, lists,
+    // title, then the method view and the language.
+    void applyCalculationFile(const files::CalculationFile& file);
+    files::CalculationFile calculationFile() const;
+    reports::ReportSource reportSource() const;
 
     // --- for the other windows and files
     Session& session() { return m_session; }
@@ -142,13 +165,26 @@ private:
     std::string m_datosEntrada;
     bool m_diagramVisible = false;
     std::optional<FlowToDraw> m_drawnFlow; // in metres, after a calculation
+    bool m_unitsOpen = false;
+    engine::HojaCalculo m_beforeUnits; // the record as shown when the units window opened
+    std::string m_lastFolder;
     int m_methodIndex = 0;
     int m_sizeIndex = 0;
     int m_languageIndex = 0;
 };
 
-// Input notice of method 1..13 ("Datos de entrada: WN, n, i, Q").
-std::string_view inputNotice(int method);
+namespace status {
+inline constexpr std::string_view kSaveFailed = "No se pudo guardar el fichero";
+inline constexpr std::string_view kOpenFailed = "No se pudo abrir el fichero";
+inline constexpr std::string_view kClipboardFailed = "No se pudo copiar al portapapeles";
+} // namespace status
+
+// Dialog titles and the file type of calculation files.
+inline constexpr std::string_view kSaveTitle = "Guardar Cálculo     Tubrix2";
+inline constexpr std::string_view kOpenTitle = "Abrir Cálculo      Tubrix2";
+inline constexpr std::string_view kFileFilter = "ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)";
+// Row 4 of the report and the summary.
+inline constexpr std::string_view kProjectLine = "Proyecto Tubrix: calculadora libre de tubos ovoides";
 
 // The width in metres of size list entry `index` (0 for the title entry).
 double standardWidth(int index);

@@ -23,6 +23,17 @@ public:
     // Hands an address to the system's default handler; the result is
     // ignored by the caller.
     virtual bool openAddress(const std::string& address) = 0;
+
+    // The file dialogs: the chosen path, or an empty text when the user
+    // cancelled. `filter` is one file type, e.g. "ARCHIVOS (*.Tubrix)".
+    virtual std::string saveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& folder) = 0;
+    virtual std::string openFileName(const std::string& title, const std::string& filter,
+                                     const std::string& folder) = 0;
+
+    // Replaces the clipboard's content with plain text; false when the
+    // clipboard could not be written.
+    virtual bool setClipboardText(const std::string& text) = 0;
 };
 
 } // namespace tubrix::ui

@@ -179,3 +179,78 @@ TEST(TubrixCli, NoInputPrintsNanOrInfinity)
 
 } // namespace
 } // namespace tubrix::cli
+
+#include "files/calculation_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace tubrix::cli {
+namespace {
+
+class CliOpen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = (std::filesystem::temp_directory_path() /
+                ("tubrix-cli-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".Tubrix"))
+                   .string();
+        files::CalculationFile file;
+        file.methodIndex = 1;
+        file.languageIndex = 2;
+        file.record.Titulo = "Tramo, \"A\"";
+        file.record.WN = 1000;
+        file.record.n = 0.013;
+        file.record.i = 0.1;
+        file.record.Q = 1;
+        ASSERT_TRUE(files::saveCalculationFile(path, file));
+    }
+    void TearDown() override { std::filesystem::remove(path); }
+
+    std::string path;
+};
+
+size_t lineCount(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(CliOpen, RunsTheFileAndPrintsEachForm)
+{
+    const CliRun sheetRun = run({"open", path});
+    EXPECT_EQ(sheetRun.status, 0);
+    EXPECT_NE(sheetRun.out.find("Sequent depth"), std::string::npos); // the file's language
+    EXPECT_NE(sheetRun.out.find("1.1055895019"), std::string::npos);
+
+    const CliRun json = run({"open", path, "--json"});
+    ASSERT_EQ(json.status, 0);
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["Titulo"], "Tramo, \"A\"");
+    EXPECT_NEAR(j["y"].get<double>(), 1.105590, 5e-7);
+
+    const CliRun report = run({"open", path, "--report"});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(lineCount(report.out), 66u);
+    EXPECT_EQ(report.out.find('\r'), std::string::npos);
+    EXPECT_NE(report.out.find("\tMaximum discharge\t\t\t\n"), std::string::npos);
+    EXPECT_NE(report.out.find("\tMetodo 1\tDatos de entrada: WN, n, i, Q\t\t\n"), std::string::npos);
+
+    const CliRun summary = run({"open", path, "--summary"});
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_EQ(lineCount(summary.out), 56u);
+}
+
+TEST_F(CliOpen, RefusesDamagedFilesAndBadCommandLines)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "Tubrix, 2 \r\n 1 \r\n";
+    const CliRun damaged = run({"open", path});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("is not a calculation file"), std::string::npos);
+    EXPECT_EQ(run({"open", "/nonexistent/x.Tubrix"}).status, 1);
+    EXPECT_EQ(run({"open"}).status, 2);
+    EXPECT_EQ(run({"open", path, "--report", "--summary"}).status, 2);
+}
+
+} // namespace
+} // namespace tubrix::cli

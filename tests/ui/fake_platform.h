@@ -25,7 +25,29 @@ public:
         return true;
     }
 
+    std::string saveFileName(const std::string& title, const std::string& filter, const std::string&) override
+    {
+        dialogs.push_back(title + " | " + filter);
+        return nextFile;
+    }
+    std::string openFileName(const std::string& title, const std::string& filter, const std::string&) override
+    {
+        dialogs.push_back(title + " | " + filter);
+        return nextFile;
+    }
+    bool setClipboardText(const std::string& text) override
+    {
+        if (!clipboardWorks)
+            return false;
+        clipboard = text;
+        return true;
+    }
+
     std::vector<std::string> opened;
+    std::vector<std::string> dialogs;
+    std::string nextFile; // what the next file dialog returns; empty: cancelled
+    std::string clipboard;
+    bool clipboardWorks = true;
 
 private:
     std::string m_separator;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,7 +44,7 @@ protected:
                 modal->close();
         });
         watchdog->start(200);
-        window = std::make_unique<MainWindow>(model);
+        window = std::make_unique<MainWindow>(model, platform);
         window->show();
         QApplication::processEvents();
     }
@@ -130,6 +131,42 @@ TEST_F(QtWindow, EnterCalculatesAndLanguageSwitches)
 
     QTest::mouseClick(find<QPushButton>("Command17"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("Picture1")->isVisible());
+}
+
+TEST_F(QtWindow, UnitsWindowIsModalAndAcceptChangesTheSheet)
+{
+    emit find<QComboBox>("Combo1")->activated(5); // "Metodo 5"
+    typeInto("Text1_1", "1200");
+    bool dialogSeen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "Form33");
+        EXPECT_TRUE(model.unitsWindowOpen());
+        dialogSeen = true;
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Command4"), Qt::LeftButton); // "U.S"
+        EXPECT_EQ(dialog->findChild<QLabel*>("Label7")->text(), "WN (in)");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Command10"), Qt::LeftButton); // "Aceptar"
+    });
+    QTest::mouseClick(find<QPushButton>("Command11"), Qt::LeftButton);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(model.unitsWindowOpen());
+    EXPECT_EQ(find<QLabel>("Label1B_1")->text(), "WN (in)");
+    EXPECT_EQ(find<QLineEdit>("Text1_1")->text().left(6), "47,244");
+}
+
+TEST_F(QtWindow, ClosingTheUnitsWindowIsSalir)
+{
+    emit find<QComboBox>("Combo1")->activated(5);
+    typeInto("Text1_1", "1200");
+    QTimer::singleShot(50, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QTest::mouseClick(find<QPushButton>("Command11"), Qt::LeftButton);
+    EXPECT_FALSE(model.unitsWindowOpen());
+    EXPECT_EQ(find<QLineEdit>("Text1_1")->text(), "1200");
+    EXPECT_EQ(find<QLabel>("Label1B_1")->text(), "WN (mm)");
 }
 
 } // namespace

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     tubrix::ui::Session session;
     tubrix::ui::QtPlatformServices platform;
     tubrix::ui::MainWindowModel model(session, platform);
-    tubrix::ui::MainWindow window(model);
+    tubrix::ui::MainWindow window(model, platform);
+    platform.setDialogParent(&window);
     window.show();
     return QApplication::exec();
 }

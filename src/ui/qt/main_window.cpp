@@ -2,6 +2,7 @@
 
 #include "ui/layout.h"
 #include "ui/qt/section_view.h"
+#include "ui/qt/units_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,7 +55,8 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(MainWindowModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+MainWindow::MainWindow(MainWindowModel& model, PlatformServices& platform, QWidget* parent)
+    : QWidget(parent), m_model(model), m_platform(platform)
 {
     setObjectName("Form20_Programa");
     // Outer size 13245 x 12270 twips; the frame takes its share of it.
@@ -69,6 +71,8 @@ MainWindow::MainWindow(MainWindowModel& model, QWidget* parent) : QWidget(parent
     m_model.setListener([this] { render(); });
     render();
 }
+
+MainWindow::~MainWindow() = default;
 
 QLineEdit* MainWindow::makeBox(int row)
 {
@@ -141,12 +145,12 @@ void MainWindow::build()
 
     connect(makeButton(Button::Calculate), &QPushButton::clicked, this, [this] { m_model.calculate(); });
     connect(makeButton(Button::Exit), &QPushButton::clicked, this, [this] { close(); });
-    makeButton(Button::Open);
-    makeButton(Button::Save);
-    makeButton(Button::Units);
+    connect(makeButton(Button::Open), &QPushButton::clicked, this, [this] { m_model.openFile(); });
+    connect(makeButton(Button::Save), &QPushButton::clicked, this, [this] { m_model.saveFile(); });
+    connect(makeButton(Button::Units), &QPushButton::clicked, this, [this] { changeUnits(); });
     connect(makeButton(Button::EnableTexts), &QPushButton::clicked, this, [this] { m_model.enableTexts(); });
-    makeButton(Button::Report);
-    makeButton(Button::Summary);
+    connect(makeButton(Button::Report), &QPushButton::clicked, this, [this] { m_model.copyReport(); });
+    connect(makeButton(Button::Summary), &QPushButton::clicked, this, [this] { m_model.copySummary(); });
     makeButton(Button::Tools);
     connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
 
@@ -247,6 +251,22 @@ void MainWindow::render()
     }
     if (previous)
         setTabOrder(previous, m_buttons[Button::Calculate]);
+}
+
+void MainWindow::changeUnits()
+{
+    // The units window is created once: its last preset survives between
+    // openings. It is modal while the record is in calculation units.
+    if (!m_unitsModel) {
+        m_unitsModel = std::make_unique<UnitsWindowModel>(m_model.session().tables, m_model.session().units,
+                                                          m_platform);
+        m_unitsDialog = std::make_unique<UnitsDialog>(*m_unitsModel, this);
+    }
+    m_model.beginUnitsChange();
+    if (m_unitsDialog->exec() == QDialog::Accepted)
+        m_model.acceptUnits(m_unitsModel->resolvedUnits());
+    else
+        m_model.leaveUnits();
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -19,10 +20,13 @@ class QPushButton;
 namespace tubrix::ui {
 
 class SectionView;
+class UnitsDialog;
+class UnitsWindowModel;
 
 class MainWindow : public QWidget {
 public:
-    explicit MainWindow(MainWindowModel& model, QWidget* parent = nullptr);
+    MainWindow(MainWindowModel& model, PlatformServices& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Shows the model's state on the widgets.
     void render();
@@ -35,8 +39,12 @@ private:
     void build();
     QLineEdit* makeBox(int row);
     QPushButton* makeButton(Button button);
+    void changeUnits();
 
     MainWindowModel& m_model;
+    PlatformServices& m_platform;
+    std::unique_ptr<UnitsWindowModel> m_unitsModel;
+    std::unique_ptr<UnitsDialog> m_unitsDialog;
     bool m_activated = false;
     std::array<QLineEdit*, sheet::kRowCount> m_boxes{};
     std::map<int, QLabel*> m_nameLabels;   // Label1A by row

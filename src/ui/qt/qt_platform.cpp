@@ -1,6 +1,9 @@
 #include "ui/qt/qt_platform.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -43,6 +46,40 @@ std::string QtPlatformServices::helpPageAddress(const std::string& section) cons
 bool QtPlatformServices::openAddress(const std::string& address)
 {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+namespace {
+QString startFolder(const std::string& folder)
+{
+    return folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
+}
+} // namespace
+
+std::string QtPlatformServices::saveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& folder)
+{
+    // The dialog asks before replacing a file; the name is taken as typed.
+    return QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title), startFolder(folder),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
+std::string QtPlatformServices::openFileName(const std::string& title, const std::string& filter,
+                                             const std::string& folder)
+{
+    return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), startFolder(folder),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
+bool QtPlatformServices::setClipboardText(const std::string& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString value = QString::fromStdString(text);
+    clipboard->setText(value);
+    return clipboard->text() == value;
 }
 
 } // namespace tubrix::ui

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+class QWidget;
+
 namespace tubrix::ui {
 
 class QtPlatformServices : public PlatformServices {
@@ -17,9 +19,16 @@ public:
     std::string shortDate() const override;
     std::string helpPageAddress(const std::string& section) const override;
     bool openAddress(const std::string& address) override;
+    std::string saveFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::string openFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
+    bool setClipboardText(const std::string& text) override;
+
+    // The window the file dialogs belong to.
+    void setDialogParent(QWidget* parent) { m_parent = parent; }
 
 private:
     QLocale m_locale;
+    QWidget* m_parent = nullptr;
 };
 
 // The help page shipped with the program: next to the executable in a build

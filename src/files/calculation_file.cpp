@@ -1,0 +1,242 @@
+#include "files/calculation_file.h"
+
+#include "sheet/number_text.h"
+#include "sheet/rows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace tubrix::files {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kReservedNumbers = 20;
+constexpr double kReservedValue = 9.81;
+// Fields of lines 1 to 61: header 2, lists 3, reserved 1, texts 2,
+// record 33, reserved 20, units 7.
+constexpr size_t kFieldCount = 2 + 4 + 2 + 33 + 20 + 7;
+
+std::string numberText(double value)
+{
+    const std::string digits = sheet::roundTripText(value);
+    return value < 0 || std::signbit(value) ? digits + " " : " " + digits + " ";
+}
+
+bool needsQuotes(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    return text.find_first_of(",\"\r\n") != std::string::npos || text.front() == ' ' || text.back() == ' ' ||
+           text.front() == '\t' || text.back() == '\t';
+}
+
+std::string textField(const std::string& text)
+{
+    if (!needsQuotes(text))
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Splits the text into fields at commas and line breaks (CR LF, LF or CR),
+// skipping blanks around unquoted fields; a field that starts with a double
+// quote runs to the matching quote, with doubled quotes standing for one.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : m_text(text) {}
+
+    std::optional<std::string> next()
+    {
+        if (m_pos > m_text.size())
+            return std::nullopt;
+        skipBlanks();
+        std::string field;
+        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+            ++m_pos;
+            for (;;) {
+                if (m_pos >= m_text.size())
+                    return std::nullopt; // an unterminated quote
+                const char c = m_text[m_pos++];
+                if (c == '"') {
+                    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+                        field += '"';
+                        ++m_pos;
+                        continue;
+                    }
+                    break;
+                }
+                field += c;
+            }
+            skipBlanks();
+            if (m_pos < m_text.size() && !isSeparator(m_text[m_pos]))
+                return std::nullopt; // text after the closing quote
+        } else {
+            while (m_pos < m_text.size() && !isSeparator(m_text[m_pos]))
+                field += m_text[m_pos++];
+            while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+                field.pop_back();
+        }
+        consumeSeparator();
+        return field;
+    }
+
+private:
+    static bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
+            ++m_pos;
+    }
+
+    void consumeSeparator()
+    {
+        if (m_pos >= m_text.size()) {
+            m_pos = m_text.size() + 1; // no field follows the end
+            return;
+        }
+        const char c = m_text[m_pos++];
+        if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
+            ++m_pos;
+    }
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+std::optional<double> number(const std::string& field)
+{
+    return sheet::parseNumber(field, sheet::NumberFormat::point());
+}
+
+// A whole number within [low, high]; -1 (no selection) reads as the first
+// entry.
+std::optional<int> listPosition(const std::string& field, int high)
+{
+    const std::optional<double> value = number(field);
+    if (!value || *value != std::floor(*value) || *value < -1 || *value > high)
+        return std::nullopt;
+    return *value < 0 ? 0 : static_cast<int>(*value);
+}
+
+} // namespace
+
+std::string writeCalculationFile(const CalculationFile& file)
+{
+    std::string out;
+    auto line = [&out](const std::string& text) { out += text + kLineEnd; };
+    line("Tubrix," + numberText(2));
+    line(numberText(file.methodIndex));
+    line(numberText(file.sizeIndex));
+    line(numberText(file.languageIndex));
+    line(numberText(0));
+    line(textField(file.record.Titulo));
+    line(textField(file.record.TipoFlujo));
+    for (const sheet::NumericRow& row : sheet::numericRows())
+        line(numberText(file.record.*row.member));
+    for (int k = 0; k < kReservedNumbers; ++k)
+        line(numberText(kReservedValue));
+    std::string unitLine;
+    for (size_t m = 0; m < file.units.size(); ++m)
+        unitLine += (m ? "," : "") + numberText(file.units[m]);
+    line(unitLine);
+    line("EOF");
+    return out;
+}
+
+std::optional<CalculationFile> readCalculationFile(std::string_view text, const units::TablasUnidades& tables)
+{
+    FieldReader reader(text);
+    std::vector<std::string> fields;
+    while (fields.size() < kFieldCount) {
+        std::optional<std::string> field = reader.next();
+        if (!field)
+            return std::nullopt;
+        fields.push_back(std::move(*field));
+    }
+
+    CalculationFile file;
+    size_t k = 2; // the header is not checked
+    const std::optional<int> method = listPosition(fields[k++], 13);
+    const std::optional<int> size = listPosition(fields[k++], 7);
+    const std::optional<int> language = listPosition(fields[k++], 2);
+    if (!method || !size || !language || !number(fields[k++]))
+        return std::nullopt;
+    file.methodIndex = *method;
+    file.sizeIndex = *size;
+    file.languageIndex = *language;
+    file.record.Titulo = fields[k++];
+    file.record.TipoFlujo = fields[k++];
+    for (const sheet::NumericRow& row : sheet::numericRows()) {
+        const std::optional<double> value = number(fields[k++]);
+        if (!value)
+            return std::nullopt;
+        file.record.*row.member = *value;
+    }
+    for (int r = 0; r < kReservedNumbers; ++r)
+        if (!number(fields[k++]))
+            return std::nullopt;
+    for (int m = 1; m <= units::kMagnitudeCount; ++m) {
+        const std::optional<double> position = number(fields[k++]);
+        if (!position || *position != std::floor(*position) || !tables.isValid(m, static_cast<int>(*position)))
+            return std::nullopt;
+        file.units[m - 1] = static_cast<short>(*position);
+    }
+    return file;
+}
+
+bool saveCalculationFile(const std::string& path, const CalculationFile& file)
+{
+    namespace fs = std::filesystem;
+    const std::string text = writeCalculationFile(file);
+    std::error_code error;
+    const fs::path target(path);
+    if (target.filename().empty() || fs::is_directory(target, error))
+        return false;
+    std::random_device random;
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + ".saving-" + std::to_string(random()));
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(temporary, error);
+            return false;
+        }
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<CalculationFile> loadCalculationFile(const std::string& path, const units::TablasUnidades& tables)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return readCalculationFile(text.str(), tables);
+}
+
+} // namespace tubrix::files

@@ -1,0 +1,27 @@
+#pragma once
+// The captions of the sheet in the window's two languages: the name of each
+// row and the text of each symbol label (the symbol with the unit of its
+// magnitude, or a section heading). The window, the reports and the command
+// line all show the same texts.
+
+#include "units/current_units.h"
+
+#include <string>
+#include <string_view>
+
+namespace tubrix::sheet {
+
+enum class Language { Spanish, English };
+
+// Name of sheet row 0..34 (Label1A).
+std::string_view rowNameCaption(int row, Language language);
+
+// Section heading of symbol label element 33..37, empty for any other.
+std::string_view headingCaption(int element, Language language);
+
+// Text of symbol label element 0..38: a section heading, a symbol with its
+// unit ("Q (m³/s)"), or a plain symbol ("n", "y/HN (%)", "-").
+std::string symbolLabelCaption(int element, Language language, const units::TablasUnidades& tables,
+                               const units::UnidadesActuales& current);
+
+} // namespace tubrix::sheet

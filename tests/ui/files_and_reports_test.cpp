@@ -1,0 +1,139 @@
+#include "fake_platform.h"
+#include "ui/main_window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tubrix::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowFiles : public testing::Test {
+protected:
+    WindowFiles()
+    {
+        folder = fs::temp_directory_path() /
+                 ("tubrix-window-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        main.activate();
+    }
+    ~WindowFiles() override { fs::remove_all(folder); }
+
+    void calculateMethod1()
+    {
+        main.chooseMethod(1);
+        main.editBox(0, "Tramo \"A\", cota 5");
+        main.editBox(1, "1000");
+        main.editBox(3, "0.1");
+        main.editBox(4, "0.013");
+        main.editBox(5, "1");
+        main.calculate();
+        ASSERT_EQ(main.status(), "Cálculo realizado");
+    }
+
+    std::string pathOf(const char* name) const { return (folder / name).string(); }
+
+    fs::path folder;
+    Session session;
+    FakePlatform platform;
+    MainWindowModel main{session, platform};
+};
+
+TEST_F(WindowFiles, SaveAndOpenRoundTrip)
+{
+    calculateMethod1();
+    main.chooseLanguage(2);
+    main.chooseSize(5);
+    ASSERT_TRUE(session.units.set(session.tables, units::kCaudal, 2)); // a unit change as a file would bring it
+    platform.nextFile = pathOf("tramo.Tubrix");
+    main.saveFile();
+    EXPECT_EQ(main.fileName(), platform.nextFile);
+    EXPECT_EQ(platform.dialogs.back(), "Guardar Cálculo     Tubrix2 | ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)");
+    const engine::HojaCalculo saved = session.record;
+
+    // Another session opens it.
+    Session other;
+    MainWindowModel reopened(other, platform);
+    reopened.activate();
+    reopened.openFile();
+    EXPECT_EQ(platform.dialogs.back(), "Abrir Cálculo      Tubrix2 | ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)");
+    EXPECT_EQ(other.record, saved);
+    EXPECT_EQ(other.units, session.units);
+    EXPECT_EQ(reopened.methodIndex(), 1);
+    EXPECT_EQ(reopened.sizeIndex(), 5);
+    EXPECT_EQ(reopened.languageIndex(), 2);
+    EXPECT_EQ(reopened.language(), Language::English);
+    EXPECT_EQ(reopened.box(0).text, "Tramo \"A\", cota 5");
+    EXPECT_EQ(reopened.box(1).text, "1000");
+    EXPECT_EQ(reopened.box(6).text, "0"); // results are shown after the next calculation
+    EXPECT_EQ(reopened.symbolCaption(5), "Q (l/s)");
+    EXPECT_EQ(reopened.status(), "Datos modificados. Cálculo no realizado");
+
+    // Saving right after opening writes the same file again.
+    platform.nextFile = pathOf("again.Tubrix");
+    reopened.saveFile();
+    std::ifstream a(pathOf("tramo.Tubrix"), std::ios::binary), b(pathOf("again.Tubrix"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(WindowFiles, DamagedFileChangesNothing)
+{
+    calculateMethod1();
+    std::ofstream(pathOf("bad.Tubrix"), std::ios::binary) << "Tubrix, 2 \r\n 1 \r\n 0 \r\n";
+    const engine::HojaCalculo record = session.record;
+    const units::UnidadesActuales unitsBefore = session.units;
+    const std::string depth = main.box(6).text;
+    platform.nextFile = pathOf("bad.Tubrix");
+    main.chooseLanguage(2);
+    main.openFile();
+    EXPECT_EQ(main.status(), "No se pudo abrir el fichero");
+    EXPECT_EQ(session.record, record);
+    EXPECT_EQ(session.units, unitsBefore);
+    EXPECT_EQ(main.box(6).text, depth);
+    EXPECT_EQ(main.languageIndex(), 2);
+    EXPECT_EQ(main.fileName(), pathOf("bad.Tubrix")); // the chosen path is shown all the same
+
+    platform.nextFile = pathOf("missing.Tubrix");
+    main.openFile();
+    EXPECT_EQ(main.status(), "No se pudo abrir el fichero");
+}
+
+TEST_F(WindowFiles, CancelledDialogsAndFailedSaves)
+{
+    calculateMethod1();
+    platform.nextFile.clear();
+    main.saveFile();
+    main.openFile();
+    EXPECT_EQ(main.fileName(), "");
+    EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    platform.nextFile = pathOf("no/such/folder/x.Tubrix");
+    main.saveFile();
+    EXPECT_EQ(main.status(), "No se pudo guardar el fichero");
+}
+
+TEST_F(WindowFiles, ReportAndSummaryGoToTheClipboard)
+{
+    main.copyReport(); // nothing to report yet: the button is disabled
+    EXPECT_TRUE(platform.clipboard.empty());
+    calculateMethod1();
+    main.copyReport();
+    EXPECT_EQ(std::count(platform.clipboard.begin(), platform.clipboard.end(), '\r'), 66);
+    EXPECT_NE(platform.clipboard.find("\tMetodo 1\tDatos de entrada: WN, n, i, Q\t\t"), std::string::npos);
+    EXPECT_NE(platform.clipboard.find("\tCálculo realizado\t\t12/12/2026\t"), std::string::npos);
+    EXPECT_NE(platform.clipboard.find("\tTramo \"A\", cota 5\t"), std::string::npos);
+    main.copySummary();
+    EXPECT_EQ(std::count(platform.clipboard.begin(), platform.clipboard.end(), '\r'), 56);
+    EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    platform.clipboardWorks = false;
+    main.copySummary();
+    EXPECT_EQ(main.status(), "No se pudo copiar al portapapeles");
+}
+
+} // namespace
+} // namespace tubrix::ui
