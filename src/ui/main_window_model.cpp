@@ -380,22 +380,23 @@ reports::ReportSource MainWindowModel::reportSource() const
     };
 }
 
-void MainWindowModel::copyReport()
+void MainWindowModel::copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&))
 {
-    if (!isEnabled(Button::Report))
-        return;
-    if (!m_platform.setClipboardText(reports::buildReport(reportSource())))
+    if (!isEnabled(button))
+        return; // only a calculated sheet is reported
+    if (!m_platform.setClipboardText(build(reportSource())))
         m_status = std::string(status::kClipboardFailed);
     notify();
 }
 
+void MainWindowModel::copyReport()
+{
+    copyToClipboard(Button::Report, reports::buildReport);
+}
+
 void MainWindowModel::copySummary()
 {
-    if (!isEnabled(Button::Summary))
-        return;
-    if (!m_platform.setClipboardText(reports::buildSummary(reportSource())))
-        m_status = std::string(status::kClipboardFailed);
-    notify();
+    copyToClipboard(Button::Summary, reports::buildSummary);
 }
 
 void MainWindowModel::notify()

@@ -149,6 +149,7 @@ private:
     void sheetChanged();
     void methodSetup();
     void showResults(const sheet::CalculationResult& result);
+    void copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&));
     void notify();
 
     Session& m_session;

@@ -69,6 +69,7 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
         m_previews[m - 1] = preview;
         auto* list = new QComboBox(this);
         list->setObjectName(place.list);
+        list->setStyleSheet(QStringLiteral("font-size: 10px;"));
         list->setGeometry(pixels(2220, place.top, 1395, 315));
         for (const std::string& entry : model.entries(m))
             list->addItem(QString::fromStdString(entry));
