@@ -161,7 +161,7 @@ private:
     std::array<bool, kButtonCount> m_enabled{};
     Language m_language = Language::Spanish;
     std::string m_status;
-    std::string m_fileName;
+    std::string m_fileName = "-"; // the last file chosen in a file dialog
     std::string m_runDate;
     std::string m_datosEntrada;
     bool m_diagramVisible = false;

@@ -108,7 +108,7 @@ TEST_F(WindowFiles, CancelledDialogsAndFailedSaves)
     platform.nextFile.clear();
     main.saveFile();
     main.openFile();
-    EXPECT_EQ(main.fileName(), "");
+    EXPECT_EQ(main.fileName(), "-");
     EXPECT_EQ(main.status(), "Cálculo realizado");
 
     platform.nextFile = pathOf("no/such/folder/x.Tubrix");

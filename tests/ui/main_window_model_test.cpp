@@ -63,6 +63,7 @@ TEST_F(MainWindow, StartsUpReset)
     EXPECT_EQ(model.windowCaption(), "Tubrix2");
     EXPECT_EQ(model.versionLabel(), "Tubrix Versión 2");
     EXPECT_EQ(model.runDate(), "12/12/2026");
+    EXPECT_EQ(model.fileName(), "-");
     EXPECT_EQ(model.caption(Button::Calculate), "Cálculo");
     EXPECT_EQ(model.nameCaption(4), "Coeficiente de rugosidad");
     EXPECT_EQ(model.symbolCaption(1), "WN (mm)");
