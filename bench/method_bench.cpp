@@ -34,12 +34,12 @@ HojaCalculo sheet(double WN, double n, double i, double Q, double y, double v, d
 // Typical inputs of each method (calculation units): a 1 m ovoid running
 // about three quarters full.
 const HojaCalculo kTypical[13] = {
-    sheet(1, 0.013, 0.001, 1, 0, 0, 0, 0),         sheet(1, 0.013, 0, 1, 1.1, 0, 0, 0),
-    sheet(1, 0, 0.001, 1, 1.1, 0, 0, 0),           sheet(1, 0.013, 0, 1, 0, 1.16, 0, 0),
-    sheet(1, 0.013, 0.001, 0, 1.1, 0, 0, 0),       sheet(1, 0, 0.001, 0, 1.1, 1.16, 0, 0),
-    sheet(1, 0.013, 0, 0, 1.1, 1.16, 0, 0),        sheet(1, 0.013, 0, 1, 0, 0, 0.4, 0),
-    sheet(1, 0.013, 0, 0, 0, 1.16, 0, 73),         sheet(1, 0.013, 0, 1, 0, 0, 0, 73),
-    sheet(1, 0, 0.001, 1, 0, 0, 0, 73),            sheet(1, 0.013, 0.001, 0, 0, 0, 0, 73),
+    sheet(1, 0.013, 0.001, 1, 0, 0, 0, 0),   sheet(1, 0.013, 0, 1, 1.1, 0, 0, 0),
+    sheet(1, 0, 0.001, 1, 1.1, 0, 0, 0),     sheet(1, 0.013, 0, 1, 0, 1.16, 0, 0),
+    sheet(1, 0.013, 0.001, 0, 1.1, 0, 0, 0), sheet(1, 0, 0.001, 0, 1.1, 1.16, 0, 0),
+    sheet(1, 0.013, 0, 0, 1.1, 1.16, 0, 0),  sheet(1, 0.013, 0, 1, 0, 0, 0.4, 0),
+    sheet(1, 0.013, 0, 0, 0, 1.16, 0, 73),   sheet(1, 0.013, 0, 1, 0, 0, 0, 73),
+    sheet(1, 0, 0.001, 1, 0, 0, 0, 73),      sheet(1, 0.013, 0.001, 0, 0, 0, 0, 73),
     sheet(1, 0, 0.001, 0, 0, 1.16, 0, 73),
 };
 
@@ -88,7 +88,7 @@ void registerAll()
 // Keeps the time per run of every benchmark so that the ratios can be
 // printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -3,8 +3,8 @@
 #include "cli/sheet_report.h"
 #include "files/calculation_file.h"
 #include "reports/report.h"
-#include "sheet/captions.h"
 #include "sheet/calculation.h"
+#include "sheet/captions.h"
 #include "sheet/method_text.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
@@ -63,7 +63,7 @@ follow the language saved in the file.
 )";
 
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -155,7 +155,9 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
     const SheetView view{record, result, tables, current, language};
 
     switch (output) {
-    case OpenOutput::Sheet: out << readableSheet(view); break;
+    case OpenOutput::Sheet:
+        out << readableSheet(view);
+        break;
     case OpenOutput::Json:
         out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         break;
@@ -196,8 +198,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CLI::App* calc = app.add_subcommand("calc", "Run one calculation and print its results.");
     calc->add_option("--method", method, "Calculation method, 1 to 13")->required()->check(CLI::Range(1, 13));
     calc->add_option("--units", unitText, "Unit positions of discharge, velocity, geometry, depth, slope, area");
-    calc->add_option("--lang", language, "Names of the rows: es (default) or en")
-        ->check(CLI::IsMember({"es", "en"}));
+    calc->add_option("--lang", language, "Names of the rows: es (default) or en")->check(CLI::IsMember({"es", "en"}));
     calc->add_flag("--json", json, "Print one JSON object");
     calc->add_option("values", assignments, "Given values, FIELD=VALUE");
     calc->footer(kFieldHelp);
@@ -227,8 +228,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     const units::TablasUnidades tables = units::CrearTablasUnidades();
     if (open->parsed()) {
-        const OpenOutput output = report ? OpenOutput::Report
-                                  : summary ? OpenOutput::Summary
+        const OpenOutput output = report     ? OpenOutput::Report
+                                  : summary  ? OpenOutput::Summary
                                   : openJson ? OpenOutput::Json
                                              : OpenOutput::Sheet;
         return runOpen(filePath, output, tables, out, err);
@@ -246,8 +247,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     const sheet::CalculationResult result =
         sheet::runCalculation(record, sheet::methodEntry(method), units::refreshFactors(tables, current));
-    const SheetView view{record, result, tables, current,
-                         language == "en" ? Language::English : Language::Spanish};
+    const SheetView view{record, result, tables, current, language == "en" ? Language::English : Language::Spanish};
     if (json)
         out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     else

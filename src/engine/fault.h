@@ -16,14 +16,14 @@
 namespace tubrix::engine {
 
 class EngineFault : public std::exception {
-public:
+  public:
     enum class Kind { DivisionByZero, InvalidOperation, Overflow, NoConvergence };
 
     explicit EngineFault(Kind kind) noexcept : m_kind(kind) {}
     Kind kind() const noexcept { return m_kind; }
     const char* what() const noexcept override;
 
-private:
+  private:
     Kind m_kind;
 };
 

@@ -17,25 +17,25 @@ namespace tubrix::engine {
 inline constexpr double kGravity = 9.81;
 inline constexpr double kTwiceGravity = 19.62;
 
-double CaladoDesdePorcentaje(double PorcY, double WN); // y = PorcY * WN * 1.5 / 100
-double PorcentajeCalado(double y, double HN);          // PorcY = y / HN * 100
-double PorcentajeArea(double A, double Amax);          // PorcA = A / Amax * 100
-double RadioHidraulico(double A, double Pm);           // Rh = A / Pm
-double ProfundidadHidraulica(double T, double A);      // L = A / T
-double VelocidadManning(double i, double n, double Rh);  // v = i^(1/2) Rh^(2/3) / n
-double RugosidadManning(double i, double v, double Rh);  // n = i^(1/2) Rh^(2/3) / v
+double CaladoDesdePorcentaje(double PorcY, double WN);                // y = PorcY * WN * 1.5 / 100
+double PorcentajeCalado(double y, double HN);                         // PorcY = y / HN * 100
+double PorcentajeArea(double A, double Amax);                         // PorcA = A / Amax * 100
+double RadioHidraulico(double A, double Pm);                          // Rh = A / Pm
+double ProfundidadHidraulica(double T, double A);                     // L = A / T
+double VelocidadManning(double i, double n, double Rh);               // v = i^(1/2) Rh^(2/3) / n
+double RugosidadManning(double i, double v, double Rh);               // n = i^(1/2) Rh^(2/3) / v
 double RugosidadDesdeCaudal(double A, double Q, double i, double Rh); // n = i^(1/2) Rh^(2/3) A / Q
-double PendienteManning(double n, double v, double Rh);  // i = n^2 v^2 / Rh^(4/3)
-double CaudalDesdeVelocidad(double v, double A);       // Q = v A
-double VelocidadDesdeCaudal(double Q, double A);       // v = Q / A
-double AreaDesdeCaudal(double Q, double v);            // A = Q / v
-double NumeroFroude(double v, double L);               // F = v / sqrt(9.81 L)
-double VelocidadDesdeFroude(double F, double L);       // v = F sqrt(9.81 L)
-double AlturaVelocidad(double v);                      // hv = v^2 / 19.62
-double EnergiaEspecifica(double v, double y);          // E = v^2 / 19.62 + y
-double Transporte(double Q, double i);                 // K = Q / sqrt(i)
-double ResiduoManning(double n, double v, double Rh, double i); // n^2 v^2 / Rh^(4/3) - i
-double ResiduoContinuidad(double v, double A, double Q);        // v A - Q
+double PendienteManning(double n, double v, double Rh);               // i = n^2 v^2 / Rh^(4/3)
+double CaudalDesdeVelocidad(double v, double A);                      // Q = v A
+double VelocidadDesdeCaudal(double Q, double A);                      // v = Q / A
+double AreaDesdeCaudal(double Q, double v);                           // A = Q / v
+double NumeroFroude(double v, double L);                              // F = v / sqrt(9.81 L)
+double VelocidadDesdeFroude(double F, double L);                      // v = F sqrt(9.81 L)
+double AlturaVelocidad(double v);                                     // hv = v^2 / 19.62
+double EnergiaEspecifica(double v, double y);                         // E = v^2 / 19.62 + y
+double Transporte(double Q, double i);                                // K = Q / sqrt(i)
+double ResiduoManning(double n, double v, double Rh, double i);       // n^2 v^2 / Rh^(4/3) - i
+double ResiduoContinuidad(double v, double A, double Q);              // v A - Q
 
 // Flow type texts; the same Spanish words in both interface languages.
 inline constexpr const char* kSubcritico = "Subcrítico";

@@ -306,7 +306,7 @@ bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers)
 {
     using Method = void (*)(HojaCalculo&, const SolverSet&);
     static constexpr Method kMethods[kMethodCount] = {
-        method1, method2, method3, method4, method5, method6, method7,
+        method1, method2, method3,  method4,  method5,  method6,  method7,
         method8, method9, method10, method11, method12, method13,
     };
     if (number < 1 || number > kMethodCount)

@@ -15,7 +15,7 @@ constexpr double kAreaTolerance = 1e-11;      // m2
 constexpr double kDischargeTolerance = 1e-11; // m3/s
 constexpr double kFroudeTolerance = 1e-10;    // m3/s
 constexpr double kFroudeRelaxedTolerance = 1.0;
-constexpr double kEnergyTolerance = 1e-14;    // m
+constexpr double kEnergyTolerance = 1e-14; // m
 
 // A bisection reaches its fixed point within a few thousand trials (the
 // bracket halves until its ends are neighbouring doubles); this budget is

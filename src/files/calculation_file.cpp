@@ -53,7 +53,7 @@ std::string textField(const std::string& text)
 // skipping blanks around unquoted fields; a field that starts with a double
 // quote runs to the matching quote, with doubled quotes standing for one.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text) : m_text(text) {}
 
     std::optional<std::string> next()
@@ -91,7 +91,7 @@ public:
         return field;
     }
 
-private:
+  private:
     static bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
     void skipBlanks()

@@ -16,7 +16,7 @@ using Cell = std::variant<std::monostate, std::string, double>;
 using Row = std::array<Cell, 4>;
 
 class Grid {
-public:
+  public:
     Grid(int rows, const ReportSource& source) : m_rows(rows), m_source(source) {}
 
     void text(int row, int column, std::string value) { m_rows.at(row - 1)[column - 1] = std::move(value); }
@@ -69,7 +69,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<Row> m_rows;
     const ReportSource& m_source;
 };

@@ -17,15 +17,15 @@
 namespace tubrix::reports {
 
 struct ReportSource {
-    const engine::HojaCalculo& record;           // in the units shown
-    std::function<std::string(int row)> name;    // name caption of a row (Label1A)
+    const engine::HojaCalculo& record;              // in the units shown
+    std::function<std::string(int row)> name;       // name caption of a row (Label1A)
     std::function<std::string(int element)> symbol; // symbol label or heading (Label1B)
-    std::string status;       // the status line
-    std::string methodEntry;  // "Metodo 1"
-    std::string datosEntrada; // "Datos de entrada: WN, n, i, Q"
-    std::string runDate;      // the run date in the user's short-date format
-    std::string projectLine;  // row 4: names the project
-    std::string helpAddress;  // row 6: the address of the help page
+    std::string status;                             // the status line
+    std::string methodEntry;                        // "Metodo 1"
+    std::string datosEntrada;                       // "Datos de entrada: WN, n, i, Q"
+    std::string runDate;                            // the run date in the user's short-date format
+    std::string projectLine;                        // row 4: names the project
+    std::string helpAddress;                        // row 6: the address of the help page
     sheet::NumberFormat format;
 };
 

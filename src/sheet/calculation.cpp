@@ -23,8 +23,7 @@ CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int m
 
 } // namespace
 
-CalculationResult runCalculation(HojaCalculo& record, std::string_view methodText,
-                                 const units::FactoresUnidad& factors)
+CalculationResult runCalculation(HojaCalculo& record, std::string_view methodText, const units::FactoresUnidad& factors)
 {
     const HojaCalculo given = record;
     const std::optional<int> method = methodNumber(methodText);
@@ -62,7 +61,7 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
     } catch (const engine::EngineFault& fault) {
         return errorExit(record, given, number,
                          fault.kind() == engine::EngineFault::Kind::NoConvergence ? Outcome::NoConvergence
-                                                                                 : Outcome::Error);
+                                                                                  : Outcome::Error);
     }
 
     if (!units::toShownUnits(record, factors))
@@ -107,7 +106,7 @@ BoxTexts resultTexts(const HojaCalculo& record, const NumberFormat& format)
     for (const NumericRow& row : numericRows()) {
         const double value = record.*row.member;
         texts[row.row] = row.row == kWidthRow || row.row == kHeightRow ? generalNumberText(value, format)
-                                                                        : FormatoNumero(value, format);
+                                                                       : FormatoNumero(value, format);
     }
     return texts;
 }

@@ -36,12 +36,10 @@ std::span<const int> inputRows(int method)
 std::string_view inputNotice(int method)
 {
     static constexpr std::string_view kNotices[engine::kMethodCount] = {
-        "Datos de entrada: WN, n, i, Q",       "Datos de entrada: WN, n, Q, y",
-        "Datos de entrada: i, WN, Q, y",       "Datos de entrada: Q, WN, n, v",
-        "Datos de entrada: i, WN, n, y",       "Datos de entrada: WN, v, y, i",
-        "Datos de entrada: v, WN, n, y",       "Datos de entrada: n, WN, Q, F",
-        "Datos de entrada: n, WN, v, (y/D)",   "Datos de entrada: Q, WN, n, (y/D)",
-        "Datos de entrada: Q, WN, i, (y/D)",   "Datos de entrada: i, WN, n, (y/D)",
+        "Datos de entrada: WN, n, i, Q",     "Datos de entrada: WN, n, Q, y",     "Datos de entrada: i, WN, Q, y",
+        "Datos de entrada: Q, WN, n, v",     "Datos de entrada: i, WN, n, y",     "Datos de entrada: WN, v, y, i",
+        "Datos de entrada: v, WN, n, y",     "Datos de entrada: n, WN, Q, F",     "Datos de entrada: n, WN, v, (y/D)",
+        "Datos de entrada: Q, WN, n, (y/D)", "Datos de entrada: Q, WN, i, (y/D)", "Datos de entrada: i, WN, n, (y/D)",
         "Datos de entrada: v, WN, i, (y/D)",
     };
     if (method < 1 || method > engine::kMethodCount)

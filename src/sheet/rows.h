@@ -20,9 +20,9 @@ inline constexpr int kHeightRow = 2;
 inline constexpr int kDepthRow = 6;
 
 struct NumericRow {
-    std::string_view field;  // record field name
+    std::string_view field; // record field name
     double engine::HojaCalculo::*member;
-    int row;                 // box index
+    int row; // box index
     std::string_view spanish;
     std::string_view english;
     std::string_view symbol; // caption of the symbol label when created

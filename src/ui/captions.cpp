@@ -1,6 +1,5 @@
 #include "ui/captions.h"
 
-
 namespace tubrix::ui {
 
 namespace {

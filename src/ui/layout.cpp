@@ -53,8 +53,7 @@ std::vector<PlacedControl> buildLayout()
     leftRow(34, 38, 8070);
 
     // Right column: rows 18 to 31 under their five headings.
-    constexpr int kRightTops[] = {2640, 2940, 3240, 3960, 4260, 4560, 5280,
-                                  5580, 5880, 6180, 6870, 7170, 7860, 8160};
+    constexpr int kRightTops[] = {2640, 2940, 3240, 3960, 4260, 4560, 5280, 5580, 5880, 6180, 6870, 7170, 7860, 8160};
     for (int row = 18; row <= 31; ++row) {
         const int top = kRightTops[row - 18];
         add(nameLabelName(row), 4980, top + 15, 2295, kLabelHeight);
@@ -97,8 +96,8 @@ const std::vector<PlacedControl>& layoutTable()
 }
 
 constexpr TwipRect kFrames[] = {
-    {120, 2190, 4665, 6345}, {4830, 2190, 4665, 6345}, // sheet columns
-    {120, 8610, 9375, 870},  {120, 9540, 9375, 900},  {120, 10500, 9375, 900}, // command bands
+    {120, 2190, 4665, 6345}, {4830, 2190, 4665, 6345},                          // sheet columns
+    {120, 8610, 9375, 870},  {120, 9540, 9375, 900},   {120, 10500, 9375, 900}, // command bands
 };
 
 } // namespace

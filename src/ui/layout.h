@@ -19,7 +19,7 @@ struct PlacedControl {
 };
 
 inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kWindowWidthTwips = 13245;  // outer size
+inline constexpr int kWindowWidthTwips = 13245; // outer size
 inline constexpr int kWindowHeightTwips = 12270;
 
 // Every visible control of the main window.

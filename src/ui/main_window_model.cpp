@@ -56,9 +56,12 @@ std::string MainWindowModel::versionLabel() const
 std::string MainWindowModel::linkCaption(Link link) const
 {
     switch (link) {
-    case Link::Home: return m_platform.helpPageAddress("");
-    case Link::Programs: return "Otros programas        Fenwarde";
-    case Link::Links: return "Software libre de hidráulica en Internet";
+    case Link::Home:
+        return m_platform.helpPageAddress("");
+    case Link::Programs:
+        return "Otros programas        Fenwarde";
+    case Link::Links:
+        return "Software libre de hidráulica en Internet";
     }
     return {};
 }
@@ -249,9 +252,15 @@ void MainWindowModel::toggleDiagram()
 void MainWindowModel::openLink(Link link)
 {
     switch (link) {
-    case Link::Home: m_platform.openAddress(m_platform.helpPageAddress("")); break;
-    case Link::Programs: m_platform.openAddress(m_platform.helpPageAddress("programas")); break;
-    case Link::Links: m_platform.openAddress(m_platform.helpPageAddress("enlaces")); break;
+    case Link::Home:
+        m_platform.openAddress(m_platform.helpPageAddress(""));
+        break;
+    case Link::Programs:
+        m_platform.openAddress(m_platform.helpPageAddress("programas"));
+        break;
+    case Link::Links:
+        m_platform.openAddress(m_platform.helpPageAddress("enlaces"));
+        break;
     }
 }
 
@@ -318,8 +327,7 @@ void MainWindowModel::saveFile()
 {
     if (m_unitsOpen)
         return;
-    const std::string path =
-        m_platform.saveFileName(std::string(kSaveTitle), std::string(kFileFilter), m_lastFolder);
+    const std::string path = m_platform.saveFileName(std::string(kSaveTitle), std::string(kFileFilter), m_lastFolder);
     if (path.empty())
         return;
     m_fileName = path;
@@ -333,8 +341,7 @@ void MainWindowModel::openFile()
 {
     if (m_unitsOpen)
         return;
-    const std::string path =
-        m_platform.openFileName(std::string(kOpenTitle), std::string(kFileFilter), m_lastFolder);
+    const std::string path = m_platform.openFileName(std::string(kOpenTitle), std::string(kFileFilter), m_lastFolder);
     if (path.empty())
         return;
     m_fileName = path;

@@ -70,7 +70,7 @@ struct Session {
 };
 
 class MainWindowModel {
-public:
+  public:
     MainWindowModel(Session& session, PlatformServices& platform);
 
     // Called after every change of the state.
@@ -83,8 +83,8 @@ public:
     std::string_view caption(Button button) const { return buttonCaption(button, m_language); }
     bool isEnabled(Button button) const { return m_enabled[static_cast<int>(button)]; }
     std::string_view subtitleText() const { return subtitle(m_language); }
-    std::string windowCaption() const;  // "Tubrix2", also the two title labels
-    std::string versionLabel() const;   // "Tubrix Versión 2"
+    std::string windowCaption() const; // "Tubrix2", also the two title labels
+    std::string versionLabel() const;  // "Tubrix Versión 2"
     const std::string& status() const { return m_status; }
     const std::string& fileName() const { return m_fileName; }
     const std::string& runDate() const { return m_runDate; }
@@ -108,19 +108,19 @@ public:
     SectionDrawing sectionDrawing() const;
 
     // --- what the user does
-    void activate();                           // the window becomes active
-    void chooseMethod(int index);              // a method list entry
-    void chooseSize(int index);                // a size list entry
-    void chooseLanguage(int index);            // a language list entry
+    void activate();                                // the window becomes active
+    void chooseMethod(int index);                   // a method list entry
+    void chooseSize(int index);                     // a size list entry
+    void chooseLanguage(int index);                 // a language list entry
     void editBox(int row, const std::string& text); // typing in a box
-    void calculate();                          // Calculate, or Enter in a box
-    void enableTexts();                        // "Habilitar textos"
-    void toggleDiagram();                      // "Img."
+    void calculate();                               // Calculate, or Enter in a box
+    void enableTexts();                             // "Habilitar textos"
+    void toggleDiagram();                           // "Img."
     void openLink(Link link);
-    void saveFile();                           // "Guardar fichero"
-    void openFile();                           // "Abrir fichero"
-    void copyReport();                         // "Informe (Portapapeles)"
-    void copySummary();                        // "Resumen (Portapapeles)"
+    void saveFile();    // "Guardar fichero"
+    void openFile();    // "Abrir fichero"
+    void copyReport();  // "Informe (Portapapeles)"
+    void copySummary(); // "Resumen (Portapapeles)"
 
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
@@ -144,7 +144,7 @@ public:
     units::FactoresUnidad factors() const { return units::refreshFactors(m_session.tables, m_session.units); }
     sheet::NumberFormat numberFormat() const { return m_format; }
 
-private:
+  private:
     void writeBox(int row, const std::string& text);
     void sheetChanged();
     void methodSetup();

@@ -10,7 +10,7 @@
 namespace tubrix::ui {
 
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
 
     // The user's decimal separator.

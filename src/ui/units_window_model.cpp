@@ -6,16 +6,19 @@ namespace tubrix::ui {
 
 namespace {
 constexpr const char* kPreviewPrefixes[kUnitLists] = {"Q (", "v (", "WN (", "y (", "i (", "A ("};
-constexpr const char* kHeadings[kUnitLists] = {"Caudales", "Velocidades", "Geometria", "Calados", "Pendientes",
-                                               "Áreas"};
+constexpr const char* kHeadings[kUnitLists] = {"Caudales", "Velocidades", "Geometria",
+                                               "Calados",  "Pendientes",  "Áreas"};
 } // namespace
 
 std::array<short, kUnitLists> presetUnits(Preset preset)
 {
     switch (preset) {
-    case Preset::SI: return {1, 1, 1, 1, 1, 1};
-    case Preset::US: return {4, 3, 5, 4, 5, 3};
-    case Preset::Defecto: return {1, 1, 3, 1, 2, 1};
+    case Preset::SI:
+        return {1, 1, 1, 1, 1, 1};
+    case Preset::US:
+        return {4, 3, 5, 4, 5, 3};
+    case Preset::Defecto:
+        return {1, 1, 3, 1, 2, 1};
     }
     return {1, 1, 3, 1, 2, 1};
 }

@@ -24,7 +24,7 @@ enum class Preset { Defecto, SI, US };
 inline constexpr int kUnitLists = units::kSheetMagnitudeCount;
 
 class UnitsWindowModel {
-public:
+  public:
     UnitsWindowModel(const units::TablasUnidades& tables, const units::UnidadesActuales& current,
                      PlatformServices& platform);
 
@@ -33,18 +33,18 @@ public:
     // --- what the window shows (m is the magnitude, 1..6)
     std::string caption() const { return "Unidades"; }
     std::string programLabel() const { return "Tubrix2"; }
-    std::string heading(int m) const;          // "Caudales", "Velocidades", ...
+    std::string heading(int m) const;                              // "Caudales", "Velocidades", ...
     std::string preview(int m) const { return m_previews[m - 1]; } // "Q (l/s)"
     const std::vector<std::string>& entries(int m) const { return m_entries[m - 1]; }
-    int shownEntry(int m) const { return m_shown[m - 1]; }   // the entry the list shows
+    int shownEntry(int m) const { return m_shown[m - 1]; }       // the entry the list shows
     int selectedEntry(int m) const { return m_selected[m - 1]; } // -1 when none is selected
-    short presetUnit(int m) const { return m_aux[m - 1]; }   // 0 without a preset
+    short presetUnit(int m) const { return m_aux[m - 1]; }       // 0 without a preset
     bool headingHighlighted(int m) const { return m_focused == m; }
     std::string linkAddress() const { return m_platform.helpPageAddress("unidades"); }
 
     // --- what the user does
-    void activate();                      // the window is shown or becomes active again
-    void chooseEntry(int m, int entry);   // a list entry, 0 being the magnitude's name
+    void activate();                    // the window is shown or becomes active again
+    void chooseEntry(int m, int entry); // a list entry, 0 being the magnitude's name
     void applyPreset(Preset preset);
     void setListFocus(int m, bool focused);
     void openLink();
@@ -52,7 +52,7 @@ public:
     // The units that "Aceptar" makes current (entry 7, the angle, is kept).
     units::UnidadesActuales resolvedUnits() const;
 
-private:
+  private:
     short resolve(int m) const;
     void showCurrentUnits();
     void notify();

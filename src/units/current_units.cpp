@@ -37,14 +37,13 @@ constexpr NumericField kDischarge[] = {&HojaCalculo::Q, &HojaCalculo::K, &HojaCa
 constexpr NumericField kVelocity[] = {&HojaCalculo::v, &HojaCalculo::vQmax, &HojaCalculo::vQll, &HojaCalculo::vcrit,
                                       &HojaCalculo::vConj};
 constexpr NumericField kGeometry[] = {&HojaCalculo::WN, &HojaCalculo::HN, &HojaCalculo::Pm, &HojaCalculo::Rh};
-constexpr NumericField kDepth[] = {&HojaCalculo::y,     &HojaCalculo::T,    &HojaCalculo::L,     &HojaCalculo::hv,
-                                   &HojaCalculo::E,     &HojaCalculo::yQmax, &HojaCalculo::yQll, &HojaCalculo::ycrit,
-                                   &HojaCalculo::Emin,  &HojaCalculo::yConj};
+constexpr NumericField kDepth[] = {&HojaCalculo::y,    &HojaCalculo::T,     &HojaCalculo::L,    &HojaCalculo::hv,
+                                   &HojaCalculo::E,    &HojaCalculo::yQmax, &HojaCalculo::yQll, &HojaCalculo::ycrit,
+                                   &HojaCalculo::Emin, &HojaCalculo::yConj};
 constexpr NumericField kSlope[] = {&HojaCalculo::i, &HojaCalculo::icrit, &HojaCalculo::ResManning};
 constexpr NumericField kArea_[] = {&HojaCalculo::A, &HojaCalculo::Amax};
 
-template <typename Op>
-bool convert(HojaCalculo& record, const FactoresUnidad& factors, Op op)
+template <typename Op> bool convert(HojaCalculo& record, const FactoresUnidad& factors, Op op)
 {
     HojaCalculo converted = record;
     for (int m = 1; m <= kSheetMagnitudeCount; ++m) {
@@ -64,13 +63,20 @@ bool convert(HojaCalculo& record, const FactoresUnidad& factors, Op op)
 std::span<const NumericField> conversionGroup(int m)
 {
     switch (m) {
-    case kCaudal: return kDischarge;
-    case kVelocidad: return kVelocity;
-    case kGeometria: return kGeometry;
-    case kCalado: return kDepth;
-    case kPendiente: return kSlope;
-    case kArea: return kArea_;
-    default: return {};
+    case kCaudal:
+        return kDischarge;
+    case kVelocidad:
+        return kVelocity;
+    case kGeometria:
+        return kGeometry;
+    case kCalado:
+        return kDepth;
+    case kPendiente:
+        return kSlope;
+    case kArea:
+        return kArea_;
+    default:
+        return {};
     }
 }
 

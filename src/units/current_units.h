@@ -16,7 +16,7 @@
 namespace tubrix::units {
 
 class UnidadesActuales {
-public:
+  public:
     // m3/s, m/s, mm, m, %, m2, degrees.
     static constexpr std::array<short, kMagnitudeCount> kInitial{1, 1, 3, 1, 2, 1, 2};
 
@@ -30,7 +30,7 @@ public:
 
     bool operator==(const UnidadesActuales&) const = default;
 
-private:
+  private:
     std::array<short, kMagnitudeCount> m_positions = kInitial;
 };
 

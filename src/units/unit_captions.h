@@ -15,8 +15,8 @@
 namespace tubrix::units {
 
 struct UnitCaption {
-    int element;            // symbol label element
-    int magnitude;          // magnitude whose current unit it shows
+    int element;             // symbol label element
+    int magnitude;           // magnitude whose current unit it shows
     std::string_view prefix; // text before the unit name
 };
 

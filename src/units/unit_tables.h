@@ -33,14 +33,14 @@ struct Unidad {
 };
 
 class TablasUnidades {
-public:
+  public:
     // The unit of magnitude m at position k, or nullptr when there is none.
     const Unidad* find(int m, int k) const;
     // Number of units of magnitude m (0 for an unknown magnitude).
     int NumUnidades(int m) const;
     bool isValid(int m, int k) const { return find(m, k) != nullptr; }
 
-private:
+  private:
     friend TablasUnidades CrearTablasUnidades();
     void add(int m, std::string_view name, double factor);
 

@@ -75,7 +75,7 @@ TEST(TubrixCli, HelpDocumentsFieldsUnitsAndExitStatus)
 TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
 {
     const CliRun r = run({"calc", "--method", "2", "--json", "WN=1000", "n=0.013", "Q=1", "y=1.35",
-                       "Titulo=Tramo \"A\", cota 5 \xc3\xb1"});
+                          "Titulo=Tramo \"A\", cota 5 \xc3\xb1"});
     ASSERT_EQ(r.status, 0);
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["method"], 2);
@@ -90,7 +90,8 @@ TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
 
 TEST(TubrixCli, InvalidUtf8InTheTitleStillGivesValidJson)
 {
-    const CliRun r = run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.5", "Titulo=\xff\xfe"});
+    const CliRun r =
+        run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.5", "Titulo=\xff\xfe"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(nlohmann::json::accept(r.out));
     EXPECT_EQ(nlohmann::json::parse(r.out)["Titulo"], "\xef\xbf\xbd\xef\xbf\xbd"); // replacement characters
@@ -165,8 +166,8 @@ TEST(TubrixCli, NoInputPrintsNanOrInfinity)
         for (const char* a : values)
             for (const char* b : values) {
                 const CliRun r = run({"calc", "--method", std::to_string(method), "--json", std::string("WN=") + b,
-                                   "n=0.013", "i=0.5", std::string("Q=") + a, std::string("y=") + a,
-                                   std::string("v=") + b, std::string("F=") + b, std::string("PorcY=") + a});
+                                      "n=0.013", "i=0.5", std::string("Q=") + a, std::string("y=") + a,
+                                      std::string("v=") + b, std::string("F=") + b, std::string("PorcY=") + a});
                 ASSERT_LE(r.status, 1);
                 // JSON has no NaN or infinity: they would come out as null.
                 const nlohmann::json j = nlohmann::json::parse(r.out);
@@ -189,13 +190,13 @@ namespace tubrix::cli {
 namespace {
 
 class CliOpen : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
-        path = (std::filesystem::temp_directory_path() /
-                ("tubrix-cli-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 ".Tubrix"))
-                   .string();
+        path =
+            (std::filesystem::temp_directory_path() /
+             ("tubrix-cli-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".Tubrix"))
+                .string();
         files::CalculationFile file;
         file.methodIndex = 1;
         file.languageIndex = 2;

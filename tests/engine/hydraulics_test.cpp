@@ -18,9 +18,8 @@ TEST(TipoDeFlujo, ClassifiesByFroudeNumberWithACriticalBand)
     };
     // |0.9999 - 1| and |1.0001 - 1| are just below the double 0.0001.
     const Row rows[] = {
-        {0.5, kSubcritico},   {0.99995, kCritico}, {1.00005, kCritico},
-        {0.9999, kCritico},   {1.0001, kCritico},  {0.9998, kSubcritico},
-        {1.0002, kSupercritico}, {1.0, kCritico},  {3.0, kSupercritico},
+        {0.5, kSubcritico},    {0.99995, kCritico},     {1.00005, kCritico}, {0.9999, kCritico},   {1.0001, kCritico},
+        {0.9998, kSubcritico}, {1.0002, kSupercritico}, {1.0, kCritico},     {3.0, kSupercritico},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.F);
@@ -77,10 +76,13 @@ TEST(ArithmeticFaults, StopTheRelationThatCausesThem)
     const Row rows[] = {
         {"ConveyanceAtZeroSlope", [] { return Transporte(1.0, 0.0); }, EngineFault::Kind::DivisionByZero},
         {"ConveyanceAtNegativeSlope", [] { return Transporte(1.0, -0.01); }, EngineFault::Kind::InvalidOperation},
-        {"HydraulicDepthAtZeroTopWidth", [] { return ProfundidadHidraulica(0.0, 1.1); }, EngineFault::Kind::DivisionByZero},
+        {"HydraulicDepthAtZeroTopWidth", [] { return ProfundidadHidraulica(0.0, 1.1); },
+         EngineFault::Kind::DivisionByZero},
         {"FroudeAtZeroDepth", [] { return NumeroFroude(1.0, 0.0); }, EngineFault::Kind::DivisionByZero},
-        {"ManningWithZeroRoughness", [] { return VelocidadManning(0.001, 0.0, 0.3); }, EngineFault::Kind::DivisionByZero},
-        {"ManningWithNegativeSlope", [] { return VelocidadManning(-0.001, 0.013, 0.3); }, EngineFault::Kind::InvalidOperation},
+        {"ManningWithZeroRoughness", [] { return VelocidadManning(0.001, 0.0, 0.3); },
+         EngineFault::Kind::DivisionByZero},
+        {"ManningWithNegativeSlope", [] { return VelocidadManning(-0.001, 0.013, 0.3); },
+         EngineFault::Kind::InvalidOperation},
         {"SlopeAtZeroRadius", [] { return PendienteManning(0.013, 1.0, 0.0); }, EngineFault::Kind::DivisionByZero},
         {"ZeroOverZero", [] { return RadioHidraulico(0.0, 0.0); }, EngineFault::Kind::DivisionByZero},
         {"OverflowingProduct", [] { return CaudalDesdeVelocidad(1e200, 1e200); }, EngineFault::Kind::Overflow},

@@ -141,19 +141,84 @@ TEST(AllMethods, ReproduceTheSameFlow)
         void (*given)(HojaCalculo&, const HojaCalculo&);
     };
     const Row rows[] = {
-        {1, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.i = r.i; h.Q = r.Q; }},
-        {2, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.Q = r.Q; h.y = r.y; }},
-        {3, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.Q = r.Q; h.y = r.y; }},
-        {4, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.n = r.n; h.v = r.v; }},
-        {5, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.n = r.n; h.y = r.y; }},
-        {6, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.y = r.y; h.i = r.i; }},
-        {7, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.n = r.n; h.y = r.y; }},
-        {8, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.Q = r.Q; h.F = r.F; }},
-        {9, [](HojaCalculo& h, const HojaCalculo& r) { h.n = r.n; h.v = r.v; h.PorcY = r.PorcY; }},
-        {10, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.n = r.n; h.PorcY = r.PorcY; }},
-        {11, [](HojaCalculo& h, const HojaCalculo& r) { h.Q = r.Q; h.i = r.i; h.PorcY = r.PorcY; }},
-        {12, [](HojaCalculo& h, const HojaCalculo& r) { h.i = r.i; h.n = r.n; h.PorcY = r.PorcY; }},
-        {13, [](HojaCalculo& h, const HojaCalculo& r) { h.v = r.v; h.i = r.i; h.PorcY = r.PorcY; }},
+        {1,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.n = r.n;
+             h.i = r.i;
+             h.Q = r.Q;
+         }},
+        {2,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.n = r.n;
+             h.Q = r.Q;
+             h.y = r.y;
+         }},
+        {3,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.i = r.i;
+             h.Q = r.Q;
+             h.y = r.y;
+         }},
+        {4,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.Q = r.Q;
+             h.n = r.n;
+             h.v = r.v;
+         }},
+        {5,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.i = r.i;
+             h.n = r.n;
+             h.y = r.y;
+         }},
+        {6,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.v = r.v;
+             h.y = r.y;
+             h.i = r.i;
+         }},
+        {7,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.v = r.v;
+             h.n = r.n;
+             h.y = r.y;
+         }},
+        {8,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.n = r.n;
+             h.Q = r.Q;
+             h.F = r.F;
+         }},
+        {9,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.n = r.n;
+             h.v = r.v;
+             h.PorcY = r.PorcY;
+         }},
+        {10,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.Q = r.Q;
+             h.n = r.n;
+             h.PorcY = r.PorcY;
+         }},
+        {11,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.Q = r.Q;
+             h.i = r.i;
+             h.PorcY = r.PorcY;
+         }},
+        {12,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.i = r.i;
+             h.n = r.n;
+             h.PorcY = r.PorcY;
+         }},
+        {13,
+         [](HojaCalculo& h, const HojaCalculo& r) {
+             h.v = r.v;
+             h.i = r.i;
+             h.PorcY = r.PorcY;
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);

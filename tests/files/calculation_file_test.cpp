@@ -53,7 +53,7 @@ CalculationFile method1File()
 }
 
 class Files : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         folder = fs::temp_directory_path() /
@@ -99,15 +99,9 @@ TEST_F(Files, MatchesTheStoredSample)
 
 TEST_F(Files, RoundTripsTitlesNumbersAndUnits)
 {
-    const std::string titles[] = {"",
-                                  "Tramo 3",
-                                  "Colector \"Norte\", tramo 2",
-                                  "\"quoted\"",
-                                  "a,b,c",
-                                  "  leading and trailing  ",
-                                  "EOF",
-                                  "Línea ñ — €",
-                                  "\"",
+    const std::string titles[] = {"",           "Tramo 3",     "Colector \"Norte\", tramo 2",
+                                  "\"quoted\"", "a,b,c",       "  leading and trailing  ",
+                                  "EOF",        "Línea ñ — €", "\"",
                                   ","};
     for (const std::string& title : titles) {
         SCOPED_TRACE(title);

@@ -35,7 +35,7 @@ std::string readAll(const std::string& name)
 }
 
 class Reports : public testing::Test {
-protected:
+  protected:
     Reports()
     {
         record.Titulo = "Colector Norte";

@@ -14,7 +14,7 @@ namespace {
 using engine::HojaCalculo;
 
 class Calculation : public testing::Test {
-protected:
+  protected:
     units::TablasUnidades tables = units::CrearTablasUnidades();
     units::UnidadesActuales current; // m³/s, m/s, mm, m, %, m²
 

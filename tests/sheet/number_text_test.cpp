@@ -32,12 +32,12 @@ TEST(FormatoNumero, ThreePatternsWithBothSeparators)
         {-1.0, "-1.e0"},
         {-10.0, "-1.e1"},
         {-123.456, "-1.23456e2"},
-        {9.9999999e-3, "1.e-2"},           // rounding carries into the exponent
+        {9.9999999e-3, "1.e-2"}, // rounding carries into the exponent
         {99999.999999999, "1.e5"},
-        {1.00048828125, "1.0004882813"},    // an exact tie, away from zero
-        {0.00048828125, "4.882813e-4"},     // an exact tie, away from zero
+        {1.00048828125, "1.0004882813"}, // an exact tie, away from zero
+        {0.00048828125, "4.882813e-4"},  // an exact tie, away from zero
         {-0.00048828125, "-4.882813e-4"},
-        {0.0001234565, "1.234565e-4"},      // the double lies below the tie
+        {0.0001234565, "1.234565e-4"}, // the double lies below the tie
         {6.02214076e23, "6.0221408e23"},
         {1.7976931348623157e308, "1.7976931e308"},
         {5e-324, "4.940656e-324"},
@@ -84,10 +84,20 @@ TEST(ParseNumber, ReadsWhatTheFormattersWrite)
         double value;
     };
     const Row rows[] = {
-        {"5.e-3", 0.005},  {"-5.e-1", -0.5}, {"1.2345679e5", 123456.79}, {"0.e0", 0},
-        {"1E-05", 1e-5},   {"1E+15", 1e15},  {" 12 ", 12},               {"+3", 3},
-        {".5", 0.5},       {"5.", 5},        {"1.5000000000", 1.5},      {"1e-400", 0},
-        {"007", 7},        {"-0", 0},
+        {"5.e-3", 0.005},
+        {"-5.e-1", -0.5},
+        {"1.2345679e5", 123456.79},
+        {"0.e0", 0},
+        {"1E-05", 1e-5},
+        {"1E+15", 1e15},
+        {" 12 ", 12},
+        {"+3", 3},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.5000000000", 1.5},
+        {"1e-400", 0},
+        {"007", 7},
+        {"-0", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -105,8 +115,8 @@ TEST(ParseNumber, ReadsWhatTheFormattersWrite)
 
 TEST(ParseNumber, RefusesWhatIsNotANumber)
 {
-    const std::string refused[] = {"", " ", "-", "+", ".", "abc", "1.2.3", "1e", "1e+", "e5", "1e400", "nan",
-                                   "inf", "1 000", "0x10", "1,5", "12a", "--1", "1e99999999"};
+    const std::string refused[] = {"",      " ",   "-",   "+",     ".",    "abc", "1.2.3", "1e",  "1e+",       "e5",
+                                   "1e400", "nan", "inf", "1 000", "0x10", "1,5", "12a",   "--1", "1e99999999"};
     for (const std::string& text : refused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseNumber(text, NumberFormat::point()).has_value());
@@ -122,8 +132,8 @@ TEST(ParseNumber, RefusesWhatIsNotANumber)
 
 TEST(ParseNumber, RoundTripsEveryWrittenForm)
 {
-    const double values[] = {0.013, 1.105590123, 0.000618941234, 1e-12, 123456.789, 9999.99999999, 0.3,
-                             2.0 / 3.0, -4.5e-17, 1.7976931348623157e308, 5e-324, 86400.0};
+    const double values[] = {0.013,     1.105590123, 0.000618941234,         1e-12,  123456.789, 9999.99999999, 0.3,
+                             2.0 / 3.0, -4.5e-17,    1.7976931348623157e308, 5e-324, 86400.0};
     for (const NumberFormat& format : {NumberFormat::point(), NumberFormat::comma()}) {
         for (double value : values) {
             SCOPED_TRACE(value);

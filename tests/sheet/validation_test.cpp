@@ -53,11 +53,31 @@ TEST(ValidateInputs, BoundsAndTheirMessages)
         {"DepthAboveHeight", 2, [](HojaCalculo& h) { h.y = 1.5000001; }, Check::DepthHigh},
         {"ZeroFilling", 12, [](HojaCalculo& h) { h.PorcY = 0; }, Check::FillingLow},
         {"FillingAboveHundred", 9, [](HojaCalculo& h) { h.PorcY = 100.0001; }, Check::FillingHigh},
-        {"FirstFailureWins", 5, [](HojaCalculo& h) { h.WN = 0; h.n = 0; }, Check::Width},
-        {"OrderOfMethod9PutsFillingFirst", 9, [](HojaCalculo& h) { h.n = 0; h.PorcY = 0; }, Check::FillingLow},
+        {"FirstFailureWins", 5,
+         [](HojaCalculo& h) {
+             h.WN = 0;
+             h.n = 0;
+         },
+         Check::Width},
+        {"OrderOfMethod9PutsFillingFirst", 9,
+         [](HojaCalculo& h) {
+             h.n = 0;
+             h.PorcY = 0;
+         },
+         Check::FillingLow},
         {"DischargeAboveMaximum", 1, [](HojaCalculo& h) { h.Q = 1.31; }, Check::Capacity},
-        {"SteeperSlopeCarriesIt", 1, [](HojaCalculo& h) { h.Q = 1.31; h.i = 0.002; }, std::nullopt},
-        {"AreaOfDischargeAboveFullArea", 4, [](HojaCalculo& h) { h.Q = 1.2; h.v = 1.0; }, Check::Capacity},
+        {"SteeperSlopeCarriesIt", 1,
+         [](HojaCalculo& h) {
+             h.Q = 1.31;
+             h.i = 0.002;
+         },
+         std::nullopt},
+        {"AreaOfDischargeAboveFullArea", 4,
+         [](HojaCalculo& h) {
+             h.Q = 1.2;
+             h.v = 1.0;
+         },
+         Check::Capacity},
         {"Method8FindsItsDepthFirst", 8, [](HojaCalculo&) {}, std::nullopt},
     };
     for (const CheckRow& row : rows) {

@@ -10,7 +10,7 @@
 namespace tubrix::ui {
 
 class FakePlatform : public PlatformServices {
-public:
+  public:
     explicit FakePlatform(std::string separator = ".") : m_separator(std::move(separator)) {}
 
     sheet::NumberFormat numberFormat() const override { return {m_separator}; }
@@ -49,7 +49,7 @@ public:
     std::string clipboard;
     bool clipboardWorks = true;
 
-private:
+  private:
     std::string m_separator;
 };
 

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class WindowFiles : public testing::Test {
-protected:
+  protected:
     WindowFiles()
     {
         folder = fs::temp_directory_path() /

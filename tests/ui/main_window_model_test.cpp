@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kModified = "Datos modificados. Cálculo no realizado";
 
 class MainWindow : public testing::Test {
-protected:
+  protected:
     explicit MainWindow(std::string separator = ".") : platform(std::move(separator)), model(session, platform)
     {
         model.activate();
@@ -36,7 +36,7 @@ protected:
 };
 
 class MainWindowWithComma : public MainWindow {
-protected:
+  protected:
     MainWindowWithComma() : MainWindow(",") {}
 };
 
@@ -83,12 +83,18 @@ TEST_F(MainWindow, EachMethodOpensItsFourInputBoxes)
         const char* notice;
     };
     const Row rows[] = {
-        {1, {1, 3, 4, 5}, "Datos de entrada: WN, n, i, Q"},   {2, {1, 4, 5, 6}, "Datos de entrada: WN, n, Q, y"},
-        {3, {1, 3, 5, 6}, "Datos de entrada: i, WN, Q, y"},   {4, {1, 4, 5, 7}, "Datos de entrada: Q, WN, n, v"},
-        {5, {1, 3, 4, 6}, "Datos de entrada: i, WN, n, y"},   {6, {1, 3, 6, 7}, "Datos de entrada: WN, v, y, i"},
-        {7, {1, 4, 6, 7}, "Datos de entrada: v, WN, n, y"},   {8, {1, 4, 5, 8}, "Datos de entrada: n, WN, Q, F"},
-        {9, {1, 4, 7, 15}, "Datos de entrada: n, WN, v, (y/D)"}, {10, {1, 4, 5, 15}, "Datos de entrada: Q, WN, n, (y/D)"},
-        {11, {1, 3, 5, 15}, "Datos de entrada: Q, WN, i, (y/D)"}, {12, {1, 3, 4, 15}, "Datos de entrada: i, WN, n, (y/D)"},
+        {1, {1, 3, 4, 5}, "Datos de entrada: WN, n, i, Q"},
+        {2, {1, 4, 5, 6}, "Datos de entrada: WN, n, Q, y"},
+        {3, {1, 3, 5, 6}, "Datos de entrada: i, WN, Q, y"},
+        {4, {1, 4, 5, 7}, "Datos de entrada: Q, WN, n, v"},
+        {5, {1, 3, 4, 6}, "Datos de entrada: i, WN, n, y"},
+        {6, {1, 3, 6, 7}, "Datos de entrada: WN, v, y, i"},
+        {7, {1, 4, 6, 7}, "Datos de entrada: v, WN, n, y"},
+        {8, {1, 4, 5, 8}, "Datos de entrada: n, WN, Q, F"},
+        {9, {1, 4, 7, 15}, "Datos de entrada: n, WN, v, (y/D)"},
+        {10, {1, 4, 5, 15}, "Datos de entrada: Q, WN, n, (y/D)"},
+        {11, {1, 3, 5, 15}, "Datos de entrada: Q, WN, i, (y/D)"},
+        {12, {1, 3, 4, 15}, "Datos de entrada: i, WN, n, (y/D)"},
         {13, {1, 3, 7, 15}, "Datos de entrada: v, WN, i, (y/D)"},
     };
     for (const Row& row : rows) {
@@ -245,8 +251,7 @@ TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
         int size;
         std::string written;
     };
-    const Row rows[] = {{3, 1, "600"}, {3, 7, "1400"}, {1, 1, "0.6"}, {1, 5, "1"}, {4, 1, "1.96850394"},
-                        {2, 6, "120"}};
+    const Row rows[] = {{3, 1, "600"}, {3, 7, "1400"}, {1, 1, "0.6"}, {1, 5, "1"}, {4, 1, "1.96850394"}, {2, 6, "120"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
         ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, row.geometryUnit));
@@ -258,7 +263,7 @@ TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
     model.chooseSize(0);
     EXPECT_EQ(model.box(1).text, "120");
     EXPECT_NE(session.record.WN, 1.2); // only the box changes
-    model.chooseMethod(1);              // the setup refills it from the record
+    model.chooseMethod(1);             // the setup refills it from the record
     EXPECT_EQ(model.box(1).text, "0");
 }
 
@@ -348,8 +353,8 @@ TEST_F(MainWindow, DiagramAndLinks)
     model.openLink(Link::Programs);
     model.openLink(Link::Links);
     EXPECT_EQ(platform.opened, (std::vector<std::string>{"file:///usr/share/tubrix/help/index.html",
-                                                        "file:///usr/share/tubrix/help/index.html#programas",
-                                                        "file:///usr/share/tubrix/help/index.html#enlaces"}));
+                                                         "file:///usr/share/tubrix/help/index.html#programas",
+                                                         "file:///usr/share/tubrix/help/index.html#enlaces"}));
 }
 
 TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)

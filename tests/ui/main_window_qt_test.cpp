@@ -24,7 +24,7 @@ namespace tubrix::ui {
 namespace {
 
 class QtWindow : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -49,8 +49,7 @@ protected:
         QApplication::processEvents();
     }
 
-    template <typename T>
-    T* find(const char* name)
+    template <typename T> T* find(const char* name)
     {
         T* widget = window->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name;

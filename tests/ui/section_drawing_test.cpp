@@ -33,8 +33,8 @@ TEST(SectionDrawing, OutlineFollowsTheSectionToScale)
 
 TEST(SectionDrawing, WaterUpToTheComputedDepth)
 {
-    const SectionDrawing d =
-        drawSection(0.8, FlowToDraw{0.5, 0.42}, [](double metres) { return std::to_string(int(metres * 1000)) + " mm"; });
+    const SectionDrawing d = drawSection(0.8, FlowToDraw{0.5, 0.42},
+                                         [](double metres) { return std::to_string(int(metres * 1000)) + " mm"; });
     ASSERT_FALSE(d.water.empty());
     double top = 0;
     for (const Point& p : d.water)

@@ -8,7 +8,7 @@ namespace tubrix::ui {
 namespace {
 
 class UnitsWindow : public testing::Test {
-protected:
+  protected:
     UnitsWindow()
     {
         main.activate();
@@ -75,7 +75,7 @@ TEST_F(UnitsWindow, PresetSurvivesHidingButHandChoicesDoNot)
 {
     units.applyPreset(Preset::SI);
     units.chooseEntry(1, 3);
-    units.activate(); // shown again
+    units.activate();                        // shown again
     EXPECT_EQ(units.preview(1), "Q (m³/s)"); // previews show the current units again
     EXPECT_EQ(units.selectedEntry(1), -1);
     EXPECT_EQ(units.presetUnit(3), 1);
@@ -91,7 +91,7 @@ TEST_F(UnitsWindow, AcceptingUsUnitsConvertsTheSheet)
     units.applyPreset(Preset::US);
     main.acceptUnits(units.resolvedUnits());
     EXPECT_FALSE(main.unitsWindowOpen());
-    const char* captions[][2] = {{"5", "Q (cfs)"}, {"7", "v (ft/s)"}, {"1", "WN (in)"},
+    const char* captions[][2] = {{"5", "Q (cfs)"}, {"7", "v (ft/s)"},  {"1", "WN (in)"},
                                  {"6", "y (ft)"},  {"3", "i (ft/ft)"}, {"10", "A (ft²)"}};
     for (const auto& c : captions)
         EXPECT_EQ(main.symbolCaption(std::stoi(c[0])), c[1]);

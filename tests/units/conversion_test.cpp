@@ -27,7 +27,7 @@ HojaCalculo everyFieldSet()
 }
 
 class Conversion : public testing::Test {
-protected:
+  protected:
     TablasUnidades tables = CrearTablasUnidades();
     UnidadesActuales current;
 };
@@ -115,12 +115,13 @@ TEST_F(Conversion, CaptionsFollowTheCurrentUnits)
         int element;
         const char* caption;
     };
-    const Row initial[] = {{5, "Q (m³/s)"}, {1, "WN (mm)"}, {6, "y (m)"}, {3, "i (%)"},
-                           {10, "A (m²)"}, {31, "v.A - Q  (m³/s)"}, {0, "E (m)"}, {38, "hv (m)"},
-                           {30, "(n².v²)/(Rh)^(4/3) - i  (%)"}, {29, "v(y') (m/s)"}, {22, "y(QLL) (m)"}};
+    const Row initial[] = {{5, "Q (m³/s)"},     {1, "WN (mm)"},    {6, "y (m)"},
+                           {3, "i (%)"},        {10, "A (m²)"},    {31, "v.A - Q  (m³/s)"},
+                           {0, "E (m)"},        {38, "hv (m)"},    {30, "(n².v²)/(Rh)^(4/3) - i  (%)"},
+                           {29, "v(y') (m/s)"}, {22, "y(QLL) (m)"}};
     for (const Row& row : initial)
         EXPECT_EQ(symbolCaption(row.element, tables, current), row.caption);
-    EXPECT_EQ(symbolCaption(4, tables, current), ""); // n has no unit
+    EXPECT_EQ(symbolCaption(4, tables, current), "");  // n has no unit
     EXPECT_EQ(symbolCaption(33, tables, current), ""); // a section heading
 
     ASSERT_TRUE(current.set(tables, kCaudal, 2));

@@ -35,15 +35,12 @@ TEST(TablasUnidades, UnitsThatFilesDependOn)
         double factor;
     };
     const Row rows[] = {
-        {kCaudal, 2, "l/s", 1000},         {kCaudal, 4, "cfs", 35.31466688},
-        {kCaudal, 5, "in³/s", 61023.7453}, {kCaudal, 9, "cm³/s", 1000000},
-        {kCaudal, 8, "m³/dia", 86400},     {kVelocidad, 7, "Km/h", 3.6},
-        {kGeometria, 3, "mm", 1000},       {kGeometria, 4, "ft", 3.2808399},
-        {kPendiente, 2, "%", 100},         {kPendiente, 3, "m/Km", 1000},
-        {kPendiente, 4, "mm/m", 1000},     {kPendiente, 5, "ft/ft", 1},
-        {kPendiente, 6, "in/ft", 12},      {kArea, 3, "ft²", 10.76391045},
-        {kArea, 6, "mm²", 1000000},        {kAngulo, 1, "Rad ", 1},
-        {kAngulo, 2, "º ", 57.2957795130823},
+        {kCaudal, 2, "l/s", 1000},      {kCaudal, 4, "cfs", 35.31466688},     {kCaudal, 5, "in³/s", 61023.7453},
+        {kCaudal, 9, "cm³/s", 1000000}, {kCaudal, 8, "m³/dia", 86400},        {kVelocidad, 7, "Km/h", 3.6},
+        {kGeometria, 3, "mm", 1000},    {kGeometria, 4, "ft", 3.2808399},     {kPendiente, 2, "%", 100},
+        {kPendiente, 3, "m/Km", 1000},  {kPendiente, 4, "mm/m", 1000},        {kPendiente, 5, "ft/ft", 1},
+        {kPendiente, 6, "in/ft", 12},   {kArea, 3, "ft²", 10.76391045},       {kArea, 6, "mm²", 1000000},
+        {kAngulo, 1, "Rad ", 1},        {kAngulo, 2, "º ", 57.2957795130823},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

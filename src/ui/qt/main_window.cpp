@@ -35,21 +35,21 @@ QString css(Color c)
 
 // A label that reacts to a click, for the links.
 class LinkLabel : public QLabel {
-public:
+  public:
     LinkLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), m_onClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
         setWordWrap(true);
     }
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             m_onClick();
     }
 
-private:
+  private:
     std::function<void()> m_onClick;
 };
 
@@ -154,7 +154,8 @@ void MainWindow::build()
     makeButton(Button::Tools);
     connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
 
-    auto makeList = [this](const char* name, const std::vector<std::string>& entries, void (MainWindowModel::*choose)(int)) {
+    auto makeList = [this](const char* name, const std::vector<std::string>& entries,
+                           void (MainWindowModel::*choose)(int)) {
         auto* list = new QComboBox(this);
         list->setObjectName(name);
         list->setGeometry(pixels(*placeOf(name)));
@@ -183,8 +184,8 @@ void MainWindow::build()
         const char* name;
         Link link;
     };
-    for (const LinkPlace& l : {LinkPlace{"Label96", Link::Links}, LinkPlace{"Label95", Link::Programs},
-                               LinkPlace{"Label9", Link::Home}}) {
+    for (const LinkPlace& l :
+         {LinkPlace{"Label96", Link::Links}, LinkPlace{"Label95", Link::Programs}, LinkPlace{"Label9", Link::Home}}) {
         auto* label = new LinkLabel(this, [this, link = l.link] { m_model.openLink(link); });
         label->setObjectName(l.name);
         label->setGeometry(pixels(*placeOf(l.name)));
@@ -258,8 +259,8 @@ void MainWindow::changeUnits()
     // The units window is created once: its last preset survives between
     // openings. It is modal while the record is in calculation units.
     if (!m_unitsModel) {
-        m_unitsModel = std::make_unique<UnitsWindowModel>(m_model.session().tables, m_model.session().units,
-                                                          m_platform);
+        m_unitsModel =
+            std::make_unique<UnitsWindowModel>(m_model.session().tables, m_model.session().units, m_platform);
         m_unitsDialog = std::make_unique<UnitsDialog>(*m_unitsModel, this);
     }
     m_model.beginUnitsChange();

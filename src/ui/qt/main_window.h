@@ -24,18 +24,18 @@ class UnitsDialog;
 class UnitsWindowModel;
 
 class MainWindow : public QWidget {
-public:
+  public:
     MainWindow(MainWindowModel& model, PlatformServices& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Shows the model's state on the widgets.
     void render();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void build();
     QLineEdit* makeBox(int row);
     QPushButton* makeButton(Button button);

@@ -2,12 +2,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 namespace tubrix::ui {
@@ -27,7 +27,8 @@ std::string QtPlatformServices::shortDate() const
 QString helpPagePath()
 {
     const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {bin.filePath("help/index.html"), bin.filePath("../share/tubrix/help/index.html")}) {
+    for (const QString& candidate :
+         {bin.filePath("help/index.html"), bin.filePath("../share/tubrix/help/index.html")}) {
         const QFileInfo info(candidate);
         if (info.exists())
             return info.canonicalFilePath();

@@ -12,7 +12,7 @@ class QWidget;
 namespace tubrix::ui {
 
 class QtPlatformServices : public PlatformServices {
-public:
+  public:
     explicit QtPlatformServices(QLocale locale = QLocale::system());
 
     sheet::NumberFormat numberFormat() const override;
@@ -26,7 +26,7 @@ public:
     // The window the file dialogs belong to.
     void setDialogParent(QWidget* parent) { m_parent = parent; }
 
-private:
+  private:
     QLocale m_locale;
     QWidget* m_parent = nullptr;
 };

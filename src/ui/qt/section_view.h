@@ -9,14 +9,14 @@
 namespace tubrix::ui {
 
 class SectionView : public QWidget {
-public:
+  public:
     explicit SectionView(QWidget* parent = nullptr);
     void setDrawing(SectionDrawing drawing);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     SectionDrawing m_drawing;
 };
 

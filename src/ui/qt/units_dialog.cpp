@@ -24,8 +24,9 @@ struct ListPlace {
     int top;
 };
 constexpr ListPlace kPlaces[kUnitLists] = {
-    {"Combo2", "Label1", "Label3B", 840},  {"Combo3", "Label6B", "Label4B", 1170}, {"Combo4", "Label9", "Label7", 1500},
-    {"Combo5", "Label15", "Label13", 1830}, {"Combo6", "Label18", "Label16", 2160}, {"Combo7", "Label25", "Label27", 2505},
+    {"Combo2", "Label1", "Label3B", 840},   {"Combo3", "Label6B", "Label4B", 1170},
+    {"Combo4", "Label9", "Label7", 1500},   {"Combo5", "Label15", "Label13", 1830},
+    {"Combo6", "Label18", "Label16", 2160}, {"Combo7", "Label25", "Label27", 2505},
 };
 
 } // namespace

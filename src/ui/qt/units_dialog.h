@@ -15,15 +15,15 @@ class QLabel;
 namespace tubrix::ui {
 
 class UnitsDialog : public QDialog {
-public:
+  public:
     UnitsDialog(UnitsWindowModel& model, QWidget* parent = nullptr);
     void render();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     UnitsWindowModel& m_model;
     std::array<QComboBox*, kUnitLists> m_lists{};
     std::array<QLabel*, kUnitLists> m_headings{};
