@@ -155,9 +155,7 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
     const SheetView view{record, result, tables, current, language};
 
     switch (output) {
-    case OpenOutput::Sheet:
-        out << readableSheet(view);
-        break;
+    case OpenOutput::Sheet: out << readableSheet(view); break;
     case OpenOutput::Json:
         out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         break;

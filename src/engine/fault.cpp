@@ -5,14 +5,10 @@ namespace tubrix::engine {
 const char* EngineFault::what() const noexcept
 {
     switch (m_kind) {
-    case Kind::DivisionByZero:
-        return "division by zero";
-    case Kind::InvalidOperation:
-        return "square root or fractional power of a negative number";
-    case Kind::Overflow:
-        return "overflow";
-    case Kind::NoConvergence:
-        return "the iteration cannot reach its tolerance";
+    case Kind::DivisionByZero: return "division by zero";
+    case Kind::InvalidOperation: return "square root or fractional power of a negative number";
+    case Kind::Overflow: return "overflow";
+    case Kind::NoConvergence: return "the iteration cannot reach its tolerance";
     }
     return "arithmetic fault";
 }

@@ -14,32 +14,19 @@ using engine::HojaCalculo;
 std::string_view checkMessage(Check check)
 {
     switch (check) {
-    case Check::Width:
-        return "La anchura del ovoide ha de ser superior a 0";
-    case Check::SlopeLow:
-        return "La pendiente ha de ser superior al 0%";
-    case Check::SlopeHigh:
-        return "La pendiente ha de ser inferior al 10%";
-    case Check::RoughnessLow:
-        return "El Nº de Manning ha de ser superior a 0.0001";
-    case Check::RoughnessHigh:
-        return "El Nº de Manning ha de ser inferior a 0.3";
-    case Check::Discharge:
-        return "El Caudal ha de ser superior a 0";
-    case Check::Velocity:
-        return "La velocidad ha de ser superior a 0";
-    case Check::Froude:
-        return "El Nº de Froude ha de ser superior a 0";
-    case Check::DepthLow:
-        return "El calado ha de ser superior a 0";
-    case Check::DepthHigh:
-        return "El calado ha de ser inferior a la altura del ovoide (Compruebe las unidades)";
-    case Check::FillingLow:
-        return "El porcentaje de llenado ha de ser superior a 0%";
-    case Check::FillingHigh:
-        return "El porcentaje de llenado ha de ser inferior a 100%";
-    case Check::Capacity:
-        return "Capacidad insuficiente";
+    case Check::Width: return "La anchura del ovoide ha de ser superior a 0";
+    case Check::SlopeLow: return "La pendiente ha de ser superior al 0%";
+    case Check::SlopeHigh: return "La pendiente ha de ser inferior al 10%";
+    case Check::RoughnessLow: return "El Nº de Manning ha de ser superior a 0.0001";
+    case Check::RoughnessHigh: return "El Nº de Manning ha de ser inferior a 0.3";
+    case Check::Discharge: return "El Caudal ha de ser superior a 0";
+    case Check::Velocity: return "La velocidad ha de ser superior a 0";
+    case Check::Froude: return "El Nº de Froude ha de ser superior a 0";
+    case Check::DepthLow: return "El calado ha de ser superior a 0";
+    case Check::DepthHigh: return "El calado ha de ser inferior a la altura del ovoide (Compruebe las unidades)";
+    case Check::FillingLow: return "El porcentaje de llenado ha de ser superior a 0%";
+    case Check::FillingHigh: return "El porcentaje de llenado ha de ser inferior a 100%";
+    case Check::Capacity: return "Capacidad insuficiente";
     }
     return "";
 }
@@ -122,24 +109,15 @@ std::optional<Check> run(Step step, HojaCalculo& h)
         return check;
     };
     switch (step) {
-    case Step::Width:
-        return require(h.WN > 0, Check::Width);
-    case Step::SlopeLow:
-        return require(h.i > 0, Check::SlopeLow);
-    case Step::SlopeHigh:
-        return require(h.i <= kMaxSlope, Check::SlopeHigh);
-    case Step::RoughnessLow:
-        return require(h.n > kMinRoughness, Check::RoughnessLow);
-    case Step::RoughnessHigh:
-        return require(h.n <= kMaxRoughness, Check::RoughnessHigh);
-    case Step::Discharge:
-        return require(h.Q > 0, Check::Discharge);
-    case Step::Velocity:
-        return require(h.v > 0, Check::Velocity);
-    case Step::Froude:
-        return require(h.F > 0, Check::Froude);
-    case Step::DepthLow:
-        return require(h.y > 0, Check::DepthLow);
+    case Step::Width: return require(h.WN > 0, Check::Width);
+    case Step::SlopeLow: return require(h.i > 0, Check::SlopeLow);
+    case Step::SlopeHigh: return require(h.i <= kMaxSlope, Check::SlopeHigh);
+    case Step::RoughnessLow: return require(h.n > kMinRoughness, Check::RoughnessLow);
+    case Step::RoughnessHigh: return require(h.n <= kMaxRoughness, Check::RoughnessHigh);
+    case Step::Discharge: return require(h.Q > 0, Check::Discharge);
+    case Step::Velocity: return require(h.v > 0, Check::Velocity);
+    case Step::Froude: return require(h.F > 0, Check::Froude);
+    case Step::DepthLow: return require(h.y > 0, Check::DepthLow);
     case Step::DepthHigh: {
         const double height = engine::checked::finite(1.5 * h.WN);
         if (height == h.y) {
@@ -151,10 +129,8 @@ std::optional<Check> run(Step step, HojaCalculo& h)
         h.HN = engine::AlturaOvoide(h.WN);
         return Check::DepthHigh;
     }
-    case Step::FillingLow:
-        return require(h.PorcY > 0, Check::FillingLow);
-    case Step::FillingHigh:
-        return require(h.PorcY <= kMaxFilling, Check::FillingHigh);
+    case Step::FillingLow: return require(h.PorcY > 0, Check::FillingLow);
+    case Step::FillingHigh: return require(h.PorcY <= kMaxFilling, Check::FillingHigh);
     case Step::FillingNudge:
         if (h.PorcY == kMaxFilling)
             h.PorcY = h.PorcY - kFillingNudge;
@@ -166,12 +142,8 @@ std::optional<Check> run(Step step, HojaCalculo& h)
         h.vQmax = peak.v;
         return std::nullopt;
     }
-    case Step::Height:
-        h.HN = engine::AlturaOvoide(h.WN);
-        return std::nullopt;
-    case Step::DepthFromFilling:
-        h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN);
-        return std::nullopt;
+    case Step::Height: h.HN = engine::AlturaOvoide(h.WN); return std::nullopt;
+    case Step::DepthFromFilling: h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN); return std::nullopt;
     case Step::DepthFromFroude: {
         const engine::SolverResult depth = engine::CaladoDesdeFroude(h.WN, h.Q, h.F);
         h.y = depth.y;
@@ -186,16 +158,10 @@ std::optional<Check> run(Step step, HojaCalculo& h)
         h.Pm = g.Pm;
         return std::nullopt;
     }
-    case Step::AreaFromDischarge:
-        h.A = engine::AreaDesdeCaudal(h.Q, h.v);
-        return std::nullopt;
-    case Step::MaxArea:
-        h.Amax = engine::AreaMaxima(h.WN, h.HN);
-        return std::nullopt;
-    case Step::DischargeFits:
-        return require(!(h.Q > h.Qmax), Check::Capacity);
-    case Step::AreaFits:
-        return require(!(h.A > h.Amax), Check::Capacity);
+    case Step::AreaFromDischarge: h.A = engine::AreaDesdeCaudal(h.Q, h.v); return std::nullopt;
+    case Step::MaxArea: h.Amax = engine::AreaMaxima(h.WN, h.HN); return std::nullopt;
+    case Step::DischargeFits: return require(!(h.Q > h.Qmax), Check::Capacity);
+    case Step::AreaFits: return require(!(h.A > h.Amax), Check::Capacity);
     }
     return std::nullopt;
 }

@@ -56,12 +56,9 @@ std::string MainWindowModel::versionLabel() const
 std::string MainWindowModel::linkCaption(Link link) const
 {
     switch (link) {
-    case Link::Home:
-        return m_platform.helpPageAddress("");
-    case Link::Programs:
-        return "Otros programas        Fenwarde";
-    case Link::Links:
-        return "Software libre de hidráulica en Internet";
+    case Link::Home: return m_platform.helpPageAddress("");
+    case Link::Programs: return "Otros programas        Fenwarde";
+    case Link::Links: return "Software libre de hidráulica en Internet";
     }
     return {};
 }
@@ -252,15 +249,9 @@ void MainWindowModel::toggleDiagram()
 void MainWindowModel::openLink(Link link)
 {
     switch (link) {
-    case Link::Home:
-        m_platform.openAddress(m_platform.helpPageAddress(""));
-        break;
-    case Link::Programs:
-        m_platform.openAddress(m_platform.helpPageAddress("programas"));
-        break;
-    case Link::Links:
-        m_platform.openAddress(m_platform.helpPageAddress("enlaces"));
-        break;
+    case Link::Home: m_platform.openAddress(m_platform.helpPageAddress("")); break;
+    case Link::Programs: m_platform.openAddress(m_platform.helpPageAddress("programas")); break;
+    case Link::Links: m_platform.openAddress(m_platform.helpPageAddress("enlaces")); break;
     }
 }
 

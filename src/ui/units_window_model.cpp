@@ -13,12 +13,9 @@ constexpr const char* kHeadings[kUnitLists] = {"Caudales", "Velocidades", "Geome
 std::array<short, kUnitLists> presetUnits(Preset preset)
 {
     switch (preset) {
-    case Preset::SI:
-        return {1, 1, 1, 1, 1, 1};
-    case Preset::US:
-        return {4, 3, 5, 4, 5, 3};
-    case Preset::Defecto:
-        return {1, 1, 3, 1, 2, 1};
+    case Preset::SI: return {1, 1, 1, 1, 1, 1};
+    case Preset::US: return {4, 3, 5, 4, 5, 3};
+    case Preset::Defecto: return {1, 1, 3, 1, 2, 1};
     }
     return {1, 1, 3, 1, 2, 1};
 }

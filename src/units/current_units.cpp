@@ -63,20 +63,13 @@ template <typename Op> bool convert(HojaCalculo& record, const FactoresUnidad& f
 std::span<const NumericField> conversionGroup(int m)
 {
     switch (m) {
-    case kCaudal:
-        return kDischarge;
-    case kVelocidad:
-        return kVelocity;
-    case kGeometria:
-        return kGeometry;
-    case kCalado:
-        return kDepth;
-    case kPendiente:
-        return kSlope;
-    case kArea:
-        return kArea_;
-    default:
-        return {};
+    case kCaudal: return kDischarge;
+    case kVelocidad: return kVelocity;
+    case kGeometria: return kGeometry;
+    case kCalado: return kDepth;
+    case kPendiente: return kSlope;
+    case kArea: return kArea_;
+    default: return {};
     }
 }
 

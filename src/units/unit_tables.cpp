@@ -76,20 +76,13 @@ TablasUnidades CrearTablasUnidades()
 std::string_view magnitudeHeading(int m)
 {
     switch (m) {
-    case kCaudal:
-        return "Caudales";
-    case kVelocidad:
-        return "Velocidades";
-    case kGeometria:
-        return "Geometría";
-    case kCalado:
-        return "Calados y más";
-    case kPendiente:
-        return "Pendientes";
-    case kArea:
-        return "Areas";
-    default:
-        return "";
+    case kCaudal: return "Caudales";
+    case kVelocidad: return "Velocidades";
+    case kGeometria: return "Geometría";
+    case kCalado: return "Calados y más";
+    case kPendiente: return "Pendientes";
+    case kArea: return "Areas";
+    default: return "";
     }
 }
 
