@@ -3,7 +3,6 @@
 #include "engine/methods.h"
 #include "sheet/method_text.h"
 #include "sheet/status_texts.h"
-#include "units/unit_captions.h"
 
 #include <algorithm>
 

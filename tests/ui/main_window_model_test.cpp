@@ -21,6 +21,14 @@ class MainWindow : public testing::Test {
 
     void type(int row, const std::string& text) { model.editBox(row, text); }
 
+    // Chooses a method and types its inputs, row by row.
+    void enter(int method, std::initializer_list<std::pair<int, const char*>> inputs)
+    {
+        choose(method);
+        for (const auto& [row, text] : inputs)
+            type(row, text);
+    }
+
     std::set<int> enabledBoxes() const
     {
         std::set<int> rows;
@@ -118,11 +126,7 @@ TEST_F(MainWindow, EachMethodOpensItsFourInputBoxes)
 
 TEST_F(MainWindow, CalculatesInTheInitialUnits)
 {
-    choose(2);
-    type(1, "1000");
-    type(4, "0.013");
-    type(5, "1");
-    type(6, "1.35");
+    enter(2, {{1, "1000"}, {4, "0.013"}, {5, "1"}, {6, "1.35"}});
     model.calculate();
     EXPECT_EQ(model.status(), "Cálculo realizado");
     EXPECT_EQ(model.box(1).text, "1000");
@@ -143,11 +147,7 @@ TEST_F(MainWindowWithComma, CalculatesInOtherUnitsWithTheLocaleSeparator)
     ASSERT_TRUE(session.units.set(session.tables, units::kCaudal, 2));    // l/s
     ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, 1)); // m
     ASSERT_TRUE(session.units.set(session.tables, units::kCalado, 2));    // cm
-    choose(1);
-    type(1, "1");
-    type(3, "0,1");
-    type(4, "0,013");
-    type(5, "1000");
+    enter(1, {{1, "1"}, {3, "0,1"}, {4, "0,013"}, {5, "1000"}});
     model.calculate();
     ASSERT_EQ(model.status(), "Cálculo realizado");
     EXPECT_EQ(model.box(6).text, "110,5589501895");
@@ -163,11 +163,7 @@ TEST_F(MainWindowWithComma, CalculatesInOtherUnitsWithTheLocaleSeparator)
 
 TEST_F(MainWindow, AnyEditMarksTheResultsStale)
 {
-    choose(5);
-    type(1, "1000");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(6, "0.5");
+    enter(5, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {6, "0.5"}});
     model.calculate();
     ASSERT_EQ(model.status(), "Cálculo realizado");
     const std::string depth = model.box(28).text;
@@ -189,11 +185,7 @@ TEST_F(MainWindow, AnyEditMarksTheResultsStale)
 
 TEST_F(MainWindow, FailedCheckShowsTheGivenValuesAndResetsResults)
 {
-    choose(1);
-    type(1, "1000");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(5, "2");
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "2"}});
     model.calculate();
     EXPECT_EQ(model.status(), "Capacidad insuficiente");
     EXPECT_EQ(model.box(5).text, "2");
@@ -205,11 +197,7 @@ TEST_F(MainWindow, FailedCheckShowsTheGivenValuesAndResetsResults)
 
 TEST_F(MainWindow, DepthAboveTheHeightShowsTheHeight)
 {
-    choose(5);
-    type(1, "600");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(6, "1.2");
+    enter(5, {{1, "600"}, {3, "0.1"}, {4, "0.013"}, {6, "1.2"}});
     model.calculate();
     EXPECT_EQ(model.status(), "El calado ha de ser inferior a la altura del ovoide (Compruebe las unidades)");
     EXPECT_EQ(model.box(2).text, "900");
@@ -226,19 +214,13 @@ TEST_F(MainWindow, ErrorsAndMissingMethod)
     for (int row = 1; row < sheet::kRowCount; ++row)
         EXPECT_EQ(model.box(row).text, "0");
 
-    choose(5);
-    type(1, "1000");
-    type(3, "");
+    enter(5, {{1, "1000"}, {3, ""}});
     model.calculate();
     EXPECT_EQ(model.status(), "Datos erroneos");
     EXPECT_EQ(model.box(1).text, "1000"); // read before the empty box, shown again
     EXPECT_FALSE(model.isEnabled(Button::Report));
 
-    choose(1);
-    type(1, "0");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(5, "1");
+    enter(1, {{1, "0"}, {3, "0.1"}, {4, "0.013"}, {5, "1"}});
     model.calculate();
     EXPECT_EQ(model.status(), "Datos erroneos");
     EXPECT_EQ(model.box(3).text, "0.1"); // shown in the shown units, not as 0.001
@@ -276,11 +258,7 @@ TEST_F(MainWindowWithComma, StandardSizeUsesTheLocaleSeparator)
 
 TEST_F(MainWindow, LanguageSwitchChangesOnlyCaptions)
 {
-    choose(5);
-    type(1, "1000");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(6, "0.5");
+    enter(5, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {6, "0.5"}});
     model.calculate();
     const std::string status = model.status();
     const std::string depth = model.box(6).text;
@@ -305,11 +283,7 @@ TEST_F(MainWindow, LanguageSwitchChangesOnlyCaptions)
 
 TEST_F(MainWindow, EnableTextsOpensEveryBoxUntilTheNextEdit)
 {
-    choose(12);
-    type(1, "1000");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(15, "50");
+    enter(12, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {15, "50"}});
     model.calculate();
     ASSERT_TRUE(model.isEnabled(Button::EnableTexts));
     model.enableTexts();
@@ -323,11 +297,7 @@ TEST_F(MainWindow, EnableTextsOpensEveryBoxUntilTheNextEdit)
 
 TEST_F(MainWindow, ReactivationClearsResultsAndRefillsInputs)
 {
-    choose(1);
-    type(1, "1000");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(5, "1");
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1"}});
     model.calculate();
     const std::string depth = model.box(6).text;
     model.activate();
@@ -360,11 +330,7 @@ TEST_F(MainWindow, DiagramAndLinks)
 TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
 {
     EXPECT_TRUE(model.sectionDrawing().water.empty());
-    choose(12);
-    type(1, "1200");
-    type(3, "0.1");
-    type(4, "0.013");
-    type(15, "50");
+    enter(12, {{1, "1200"}, {3, "0.1"}, {4, "0.013"}, {15, "50"}});
     model.calculate();
     const SectionDrawing d = model.sectionDrawing();
     EXPECT_DOUBLE_EQ(d.WN, 1.2);

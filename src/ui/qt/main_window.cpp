@@ -193,7 +193,6 @@ void MainWindow::build()
         label->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
         if (l.link == Link::Home) {
             // The address of the help page, shortened in the middle to fit.
-            m_home = label;
             label->setWordWrap(false);
             label->setToolTip(label->text());
             label->setText(label->fontMetrics().elidedText(label->text(), Qt::ElideMiddle, label->width()));
@@ -222,9 +221,14 @@ void MainWindow::render()
         }
         box->setEnabled(view.enabled);
         // Disabled boxes keep their colours: they show results.
-        box->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:disabled { background: %1; color: %2; "
-                                          "font-size: 10px; padding: 0px; }")
-                               .arg(css(view.background), css(view.foreground)));
+        const QString look =
+            QStringLiteral(
+                "QLineEdit, QLineEdit:disabled { background: %1; color: %2; font-size: 10px; padding: 0px; }")
+                .arg(css(view.background), css(view.foreground));
+        if (m_boxLooks[row] != look) {
+            m_boxLooks[row] = look;
+            box->setStyleSheet(look);
+        }
         m_nameLabels[row]->setText(qs(m_model.nameCaption(row)));
     }
     for (auto& [element, label] : m_symbolLabels)

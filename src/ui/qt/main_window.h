@@ -47,8 +47,9 @@ class MainWindow : public QWidget {
     std::unique_ptr<UnitsDialog> m_unitsDialog;
     bool m_activated = false;
     std::array<QLineEdit*, sheet::kRowCount> m_boxes{};
-    std::map<int, QLabel*> m_nameLabels;   // Label1A by row
-    std::map<int, QLabel*> m_symbolLabels; // Label1B by element
+    std::array<QString, sheet::kRowCount> m_boxLooks; // the style sheet each box has
+    std::map<int, QLabel*> m_nameLabels;              // Label1A by row
+    std::map<int, QLabel*> m_symbolLabels;            // Label1B by element
     std::map<Button, QPushButton*> m_buttons;
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
@@ -56,7 +57,6 @@ class MainWindow : public QWidget {
     QLabel* m_status = nullptr;
     QLabel* m_fileName = nullptr;
     QLabel* m_subtitle = nullptr;
-    QLabel* m_home = nullptr;
     SectionView* m_diagram = nullptr;
 };
 
