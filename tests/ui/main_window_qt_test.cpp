@@ -112,6 +112,19 @@ TEST_F(QtWindow, TypeCalculateAndReadTheSheet)
     EXPECT_EQ(session.record.Titulo, "T");
 }
 
+TEST_F(QtWindow, KeypadDecimalKeyTypesTheLocaleSeparator)
+{
+    emit find<QComboBox>("Combo1")->activated(5);
+    QLineEdit* slope = find<QLineEdit>("Text1_3");
+    slope->setFocus();
+    slope->selectAll();
+    QTest::keyClicks(slope, "0");
+    QTest::keyClick(slope, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(slope, "5");
+    EXPECT_EQ(slope->text(), "0,5"); // the fake desktop's separator is the comma
+    EXPECT_EQ(model.box(3).text, "0,5");
+}
+
 TEST_F(QtWindow, EnterCalculatesAndLanguageSwitches)
 {
     emit find<QComboBox>("Combo1")->activated(12); // "Metodo 12"

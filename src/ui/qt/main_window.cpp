@@ -5,6 +5,7 @@
 #include "ui/qt/units_dialog.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -53,6 +54,29 @@ class LinkLabel : public QLabel {
     std::function<void()> m_onClick;
 };
 
+// A sheet box. The numeric keypad's decimal key types the user's decimal
+// separator, whatever the keyboard layout makes of it, as spreadsheets do.
+class SheetBox : public QLineEdit {
+  public:
+    SheetBox(QWidget* parent, QString decimalSeparator) : QLineEdit(parent), m_separator(std::move(decimalSeparator)) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool keypadDecimal = (event->modifiers() & Qt::KeypadModifier) &&
+                                   (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma);
+        if (keypadDecimal && !isReadOnly()) {
+            QKeyEvent separator(QEvent::KeyPress, event->key(), event->modifiers(), m_separator);
+            QLineEdit::keyPressEvent(&separator);
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    QString m_separator;
+};
+
 } // namespace
 
 MainWindow::MainWindow(MainWindowModel& model, PlatformServices& platform, QWidget* parent)
@@ -76,7 +100,7 @@ MainWindow::~MainWindow() = default;
 
 QLineEdit* MainWindow::makeBox(int row)
 {
-    auto* box = new QLineEdit(this);
+    auto* box = new SheetBox(this, QString::fromStdString(m_model.numberFormat().decimalSeparator));
     box->setObjectName(qs(boxName(row)));
     box->setGeometry(pixels(*placeOf(boxName(row))));
     // Only what the user types reaches the model; the program's own writes
