@@ -32,18 +32,67 @@ bool withinRounding(double residual, double scale)
     return std::fabs(residual) <= kRoundingUlps * std::numeric_limits<double>::epsilon() * std::fabs(scale);
 }
 
-// Moves one end of [lower, upper] to the trial according to the residual's
-// sign for a residual that grows with the depth. Returns false when the
-// residual is exactly 0.
-bool moveIncreasing(double residual, double trial, double& lower, double& upper)
+// The bracket of a bisection on the depth. `trial` is its midpoint; `move`
+// puts one end on the trial by the sign of a residual that grows with the
+// depth and tells whether the bracket changed.
+class Bracket {
+public:
+    enum class Move {
+        Moved,     // one end moved: the next trial differs
+        ExactRoot, // the residual is exactly 0
+        Stuck,     // the midpoint rounds onto an end: every later trial repeats this one
+    };
+
+    Bracket(double lower, double upper) : m_lower(lower), m_upper(upper) {}
+
+    double trial() const { return (m_upper + m_lower) / 2.0; }
+
+    Move move(double growingResidual, double trial)
+    {
+        const double lower = m_lower, upper = m_upper;
+        if (growingResidual > 0)
+            m_upper = trial;
+        else if (growingResidual < 0)
+            m_lower = trial;
+        else
+            return Move::ExactRoot;
+        return m_lower == lower && m_upper == upper ? Move::Stuck : Move::Moved;
+    }
+
+private:
+    double m_lower, m_upper;
+};
+
+// A search on [0, 2 * 1.42942 WN] for a residual that grows with the depth
+// and has no counter: it ends on the tolerance, on an exact root, or where
+// the bracket sticks, accepting the depth there when the residual is within
+// the rounding of the searched quantity. `quantityAt(y)` gives that
+// quantity; its value at the first trial sets the rounding scale.
+template <typename Quantity>
+SolverResult searchIncreasing(double WN, double target, double tolerance, Quantity quantityAt)
 {
-    if (residual > 0)
-        upper = trial;
-    else if (residual < 0)
-        lower = trial;
-    else
-        return false;
-    return true;
+    SolverResult r;
+    Bracket bracket(0.0, checked::finite(kMaxDischargeDepthFraction * WN * 2.0));
+    double scale = 0.0;
+    while (r.evaluations < kEvaluationGuard) {
+        r.y = bracket.trial();
+        ++r.evaluations;
+        const double value = quantityAt(r.y);
+        const double residual = checked::finite(value - target);
+        if (r.evaluations == 1)
+            scale = value;
+        if (std::fabs(residual) < tolerance) {
+            r.converged = true;
+            break;
+        }
+        const Bracket::Move move = bracket.move(residual, r.y);
+        if (move != Bracket::Move::Moved) {
+            r.converged = move == Bracket::Move::ExactRoot || withinRounding(residual, scale);
+            break;
+        }
+    }
+    r.iterations = r.evaluations;
+    return r;
 }
 
 double dischargeAt(double WN, double n, double i, double y)
@@ -58,65 +107,18 @@ double dischargeAt(double WN, double n, double i, double y)
 
 SolverResult CaladoDesdeArea(double Atarget, double WN)
 {
-    SolverResult r;
-    double lower = 0.0;
-    double upper = checked::finite(kMaxDischargeDepthFraction * WN * 2.0);
-    double scale = 0.0;
-    while (r.evaluations < kEvaluationGuard) {
-        const double y = (upper + lower) / 2.0;
-        r.y = y;
-        ++r.evaluations;
-        const double area = GeometriaOvoide(WN, y).A;
-        const double residual = checked::finite(area - Atarget);
-        if (r.evaluations == 1)
-            scale = area;
-        if (std::fabs(residual) < kAreaTolerance) {
-            r.converged = true;
-            break;
-        }
-        const double oldLower = lower, oldUpper = upper;
-        if (!moveIncreasing(residual, y, lower, upper)) {
-            r.converged = true;
-            break;
-        }
-        if (lower == oldLower && upper == oldUpper) {
-            r.converged = withinRounding(residual, scale);
-            break;
-        }
-    }
-    r.iterations = r.evaluations;
-    return r;
+    return searchIncreasing(WN, Atarget, kAreaTolerance, [WN](double y) { return GeometriaOvoide(WN, y).A; });
 }
 
 NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget)
 {
+    // The sheet's discharge is rewritten with the discharge at the depth
+    // found, which the last evaluation computed.
     NormalDepthResult r;
-    double lower = 0.0;
-    double upper = checked::finite(kMaxDischargeDepthFraction * WN * 2.0);
-    double scale = 0.0;
-    while (r.evaluations < kEvaluationGuard) {
-        const double y = (upper + lower) / 2.0;
-        r.y = y;
-        ++r.evaluations;
+    static_cast<SolverResult&>(r) = searchIncreasing(WN, Qtarget, kDischargeTolerance, [&](double y) {
         r.Q = dischargeAt(WN, n, i, y);
-        const double residual = checked::finite(r.Q - Qtarget);
-        if (r.evaluations == 1)
-            scale = r.Q;
-        if (std::fabs(residual) < kDischargeTolerance) {
-            r.converged = true;
-            break;
-        }
-        const double oldLower = lower, oldUpper = upper;
-        if (!moveIncreasing(residual, y, lower, upper)) {
-            r.converged = true;
-            break;
-        }
-        if (lower == oldLower && upper == oldUpper) {
-            r.converged = withinRounding(residual, scale);
-            break;
-        }
-    }
-    r.iterations = r.evaluations;
+        return r.Q;
+    });
     return r;
 }
 
@@ -124,13 +126,11 @@ SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F)
 {
     SolverResult r;
     long counter = 1;
-    double lower = 0.0;
-    double upper = AlturaOvoide(WN);
+    Bracket bracket(0.0, AlturaOvoide(WN));
     while (r.evaluations < kEvaluationGuard) {
-        const double y = (upper + lower) / 2.0;
-        r.y = y;
+        r.y = bracket.trial();
         ++r.evaluations;
-        const SectionGeometry g = GeometriaOvoide(WN, y);
+        const SectionGeometry g = GeometriaOvoide(WN, r.y);
         const double L = ProfundidadHidraulica(g.T, g.A);
         const double v = VelocidadDesdeFroude(F, L);
         const double residual = checked::finite(CaudalDesdeVelocidad(v, g.A) - Qtarget);
@@ -143,12 +143,12 @@ SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F)
             r.converged = true;
             break;
         }
-        const double oldLower = lower, oldUpper = upper;
-        if (!moveIncreasing(residual, y, lower, upper)) {
+        const Bracket::Move move = bracket.move(residual, r.y);
+        if (move == Bracket::Move::ExactRoot) {
             r.converged = true;
             break;
         }
-        if (lower == oldLower && upper == oldUpper) {
+        if (move == Bracket::Move::Stuck) {
             // Every further trial repeats this one: the plain loop ends at
             // its 50 000th trial if the residual is below 1, and never
             // otherwise.
@@ -175,10 +175,9 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
 
     const bool searchSubcritical = y < ycrit;
     long counter = 1;
-    double lower = searchSubcritical ? ycrit : 0.0;
-    double upper = searchSubcritical ? AlturaOvoide(WN) : ycrit;
+    Bracket bracket(searchSubcritical ? ycrit : 0.0, searchSubcritical ? AlturaOvoide(WN) : ycrit);
     while (r.evaluations < kEvaluationGuard) {
-        const double trial = (upper + lower) / 2.0;
+        const double trial = bracket.trial();
         ++r.evaluations;
         r.yConj = trial;
         r.vConj = VelocidadDesdeCaudal(Q, GeometriaOvoide(WN, trial).A);
@@ -190,15 +189,14 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
         ++counter;
         if (counter > kConjugateGiveUpAfter)
             break;
-        const double oldLower = lower, oldUpper = upper;
         // On the subcritical branch E grows with the depth, on the
         // supercritical branch it falls.
-        const double growing = searchSubcritical ? residual : -residual;
-        if (!moveIncreasing(growing, trial, lower, upper)) {
+        const Bracket::Move move = bracket.move(searchSubcritical ? residual : -residual, trial);
+        if (move == Bracket::Move::ExactRoot) {
             r.found = true;
             break;
         }
-        if (lower == oldLower && upper == oldUpper) {
+        if (move == Bracket::Move::Stuck) {
             // Every further trial repeats this one until the counter gives up.
             counter = kConjugateGiveUpAfter + 1;
             break;
@@ -216,11 +214,6 @@ const SolverSet& fastSolvers()
 {
     static constexpr SolverSet kFast{CaladoDesdeFroude, CaladoConjugado};
     return kFast;
-}
-
-CriticalState EstadoCritico(double WN, double n, double Q)
-{
-    return EstadoCritico(WN, n, Q, fastSolvers());
 }
 
 CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers)

@@ -81,10 +81,6 @@ struct CriticalState {
     double Emin = 0;  // minimum specific energy (m)
 };
 
-// The critical state of discharge Q; throws NoConvergence when the critical
-// depth cannot be found.
-CriticalState EstadoCritico(double WN, double n, double Q);
-
 // The two searches that end on an iteration counter, as a set that a method
 // run can be given: the program uses these, the benchmarks and tests also
 // the plain counted loops (engine/plain_loops.h).
@@ -94,7 +90,9 @@ struct SolverSet {
 };
 const SolverSet& fastSolvers();
 
-CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers);
+// The critical state of discharge Q, with the critical depth from
+// `solvers`; throws NoConvergence when that depth cannot be found.
+CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers = fastSolvers());
 
 // Iteration budgets of the plain loops.
 inline constexpr long kFroudeRelaxAfter = 50000;
