@@ -6,6 +6,7 @@
 #include "engine/solvers.h"
 
 #include <span>
+#include <variant>
 
 namespace tubrix::sheet {
 
@@ -40,22 +41,10 @@ constexpr double kMaxFilling = 100;
 constexpr double kDepthNudge = 1e-15;   // relative
 constexpr double kFillingNudge = 1e-11; // percentage points
 
-// One step of a method's check sequence: a bound, a nudge, or an engine
-// routine whose result a later capacity check compares.
-enum class Step {
-    Width,
-    SlopeLow,
-    SlopeHigh,
-    RoughnessLow,
-    RoughnessHigh,
-    Discharge,
-    Velocity,
-    Froude,
-    DepthLow,
-    DepthHigh, // nudges a depth equal to the height, refuses a larger one
-    FillingLow,
-    FillingHigh,
-    FillingNudge,
+// Engine routines and nudges that a check sequence runs between its bounds;
+// the two capacity comparisons fail with Check::Capacity.
+enum class Routine {
+    FillingNudge,      // a filling of exactly 100 % goes just below it
     MaxCapacity,       // yQmax, Qmax, vQmax from WN, n, i
     Height,            // HN
     DepthFromFilling,  // y from PorcY
@@ -67,7 +56,12 @@ enum class Step {
     AreaFits,          // A <= Amax
 };
 
-using enum Step;
+// One step of a method's sequence: a bound (named by the check it makes) or
+// a routine.
+using Step = std::variant<Check, Routine>;
+
+using enum Check;
+using enum Routine;
 constexpr Step kMethod1[] = {MaxCapacity,  Width,         SlopeLow,  SlopeHigh,
                              RoughnessLow, RoughnessHigh, Discharge, DischargeFits};
 constexpr Step kMethod2[] = {Width,     RoughnessLow, RoughnessHigh, Discharge, DepthLow,
@@ -81,6 +75,7 @@ constexpr Step kMethod7[] = {Width, RoughnessLow, RoughnessHigh, Velocity, Depth
 constexpr Step kMethod8[] = {Width,  RoughnessLow,    RoughnessHigh, Discharge, Froude,
                              Height, DepthFromFroude, Geometry,      MaxArea,   AreaFits};
 constexpr Step kMethod9[] = {Width, FillingLow, FillingHigh, RoughnessLow, RoughnessHigh, Velocity, FillingNudge};
+// The capacity check of method 10 tests the depth of the given filling.
 constexpr Step kMethod10[] = {Width,        RoughnessLow, RoughnessHigh,    Discharge, FillingLow, FillingHigh,
                               FillingNudge, Height,       DepthFromFilling, Geometry,  MaxArea,    AreaFits};
 constexpr Step kMethod11[] = {Width, SlopeLow, SlopeHigh, Discharge, FillingLow, FillingHigh, FillingNudge};
@@ -90,7 +85,6 @@ constexpr Step kMethod13[] = {Width, SlopeLow, SlopeHigh, Velocity, FillingLow, 
 
 std::span<const Step> sequence(int method)
 {
-    // The capacity check of method 10 tests the depth of the given filling.
     static constexpr std::span<const Step> kSequences[] = {
         kMethod1, kMethod2, kMethod3,  kMethod4,  kMethod5,  kMethod6,  kMethod7,
         kMethod8, kMethod9, kMethod10, kMethod11, kMethod12, kMethod13,
@@ -100,70 +94,89 @@ std::span<const Step> sequence(int method)
     return kSequences[method - 1];
 }
 
-// Runs one step; returns the check that failed, if any.
-std::optional<Check> run(Step step, HojaCalculo& h)
+bool withinBound(Check check, HojaCalculo& h)
 {
-    auto require = [](bool accepted, Check check) -> std::optional<Check> {
-        if (accepted)
-            return std::nullopt;
-        return check;
-    };
-    switch (step) {
-    case Step::Width: return require(h.WN > 0, Check::Width);
-    case Step::SlopeLow: return require(h.i > 0, Check::SlopeLow);
-    case Step::SlopeHigh: return require(h.i <= kMaxSlope, Check::SlopeHigh);
-    case Step::RoughnessLow: return require(h.n > kMinRoughness, Check::RoughnessLow);
-    case Step::RoughnessHigh: return require(h.n <= kMaxRoughness, Check::RoughnessHigh);
-    case Step::Discharge: return require(h.Q > 0, Check::Discharge);
-    case Step::Velocity: return require(h.v > 0, Check::Velocity);
-    case Step::Froude: return require(h.F > 0, Check::Froude);
-    case Step::DepthLow: return require(h.y > 0, Check::DepthLow);
-    case Step::DepthHigh: {
+    switch (check) {
+    case Check::Width: return h.WN > 0;
+    case Check::SlopeLow: return h.i > 0;
+    case Check::SlopeHigh: return h.i <= kMaxSlope;
+    case Check::RoughnessLow: return h.n > kMinRoughness;
+    case Check::RoughnessHigh: return h.n <= kMaxRoughness;
+    case Check::Discharge: return h.Q > 0;
+    case Check::Velocity: return h.v > 0;
+    case Check::Froude: return h.F > 0;
+    case Check::DepthLow: return h.y > 0;
+    case Check::DepthHigh: {
+        // A depth exactly at the crown is lowered by a relative 1e-15, where
+        // the top width is still positive; a larger one is refused, and the
+        // height is set for the window to show.
         const double height = engine::checked::finite(1.5 * h.WN);
         if (height == h.y) {
             h.y = h.y - h.y * kDepthNudge;
-            return std::nullopt;
+            return true;
         }
         if (height > h.y)
-            return std::nullopt;
+            return true;
         h.HN = engine::AlturaOvoide(h.WN);
-        return Check::DepthHigh;
+        return false;
     }
-    case Step::FillingLow: return require(h.PorcY > 0, Check::FillingLow);
-    case Step::FillingHigh: return require(h.PorcY <= kMaxFilling, Check::FillingHigh);
-    case Step::FillingNudge:
+    case Check::FillingLow: return h.PorcY > 0;
+    case Check::FillingHigh: return h.PorcY <= kMaxFilling;
+    case Check::Capacity: return true; // compared by the routines that compute the capacity
+    }
+    return true;
+}
+
+// Runs one routine; returns Check::Capacity when a capacity comparison fails.
+std::optional<Check> run(Routine routine, HojaCalculo& h)
+{
+    switch (routine) {
+    case Routine::FillingNudge:
         if (h.PorcY == kMaxFilling)
             h.PorcY = h.PorcY - kFillingNudge;
-        return std::nullopt;
-    case Step::MaxCapacity: {
+        break;
+    case Routine::MaxCapacity: {
         const engine::ReferenceState peak = engine::CapacidadMaxima(h.WN, h.n, h.i);
         h.yQmax = peak.y;
         h.Qmax = peak.Q;
         h.vQmax = peak.v;
-        return std::nullopt;
+        break;
     }
-    case Step::Height: h.HN = engine::AlturaOvoide(h.WN); return std::nullopt;
-    case Step::DepthFromFilling: h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN); return std::nullopt;
-    case Step::DepthFromFroude: {
+    case Routine::Height: h.HN = engine::AlturaOvoide(h.WN); break;
+    case Routine::DepthFromFilling: h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN); break;
+    case Routine::DepthFromFroude: {
         const engine::SolverResult depth = engine::CaladoDesdeFroude(h.WN, h.Q, h.F);
         h.y = depth.y;
         if (!depth.converged)
             throw engine::EngineFault(engine::EngineFault::Kind::NoConvergence);
-        return std::nullopt;
+        break;
     }
-    case Step::Geometry: {
+    case Routine::Geometry: {
         const engine::SectionGeometry g = engine::GeometriaOvoide(h.WN, h.y);
         h.A = g.A;
         h.T = g.T;
         h.Pm = g.Pm;
-        return std::nullopt;
+        break;
     }
-    case Step::AreaFromDischarge: h.A = engine::AreaDesdeCaudal(h.Q, h.v); return std::nullopt;
-    case Step::MaxArea: h.Amax = engine::AreaMaxima(h.WN, h.HN); return std::nullopt;
-    case Step::DischargeFits: return require(!(h.Q > h.Qmax), Check::Capacity);
-    case Step::AreaFits: return require(!(h.A > h.Amax), Check::Capacity);
+    case Routine::AreaFromDischarge: h.A = engine::AreaDesdeCaudal(h.Q, h.v); break;
+    case Routine::MaxArea: h.Amax = engine::AreaMaxima(h.WN, h.HN); break;
+    case Routine::DischargeFits:
+        if (h.Q > h.Qmax)
+            return Check::Capacity;
+        break;
+    case Routine::AreaFits:
+        if (h.A > h.Amax)
+            return Check::Capacity;
+        break;
     }
     return std::nullopt;
+}
+
+std::optional<Check> run(Step step, HojaCalculo& h)
+{
+    if (const Check* check = std::get_if<Check>(&step))
+        return withinBound(*check, h) ? std::nullopt : std::optional<Check>(*check);
+    return run(std::get<Routine>(step), h);
 }
 
 } // namespace
