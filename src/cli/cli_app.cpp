@@ -161,18 +161,16 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
         break;
     case OpenOutput::Report:
     case OpenOutput::Summary: {
-        const reports::ReportSource source{
-            record,
-            [language](int row) { return std::string(sheet::rowNameCaption(row, language)); },
-            [&](int element) { return sheet::symbolLabelCaption(element, language, tables, current); },
-            result.status,
-            methodText,
-            std::string(sheet::inputNotice(file->methodIndex)),
-            today(),
-            "Proyecto Tubrix: calculadora libre de tubos ovoides",
-            TUBRIX_HELP_PAGE,
-            sheet::NumberFormat::point(),
-        };
+        const reports::ReportSource source{record,
+                                           language,
+                                           tables,
+                                           current,
+                                           result.status,
+                                           methodText,
+                                           std::string(sheet::inputNotice(file->methodIndex)),
+                                           today(),
+                                           TUBRIX_HELP_PAGE,
+                                           sheet::NumberFormat::point()};
         writeLines(output == OpenOutput::Report ? reports::buildReport(source) : reports::buildSummary(source), out);
         break;
     }

@@ -19,15 +19,21 @@ class Grid {
   public:
     Grid(int rows, const ReportSource& source) : m_rows(rows), m_source(source) {}
 
-    void text(int row, int column, std::string value) { m_rows.at(row - 1)[column - 1] = std::move(value); }
+    void text(int row, int column, std::string_view value) { m_rows.at(row - 1)[column - 1] = std::string(value); }
+
+    std::string symbol(int element) const
+    {
+        return sheet::symbolLabelCaption(element, m_source.language, m_source.tables, m_source.units);
+    }
+    std::string_view name(int row) const { return sheet::rowNameCaption(row, m_source.language); }
     void separator(int row) { text(row, 1, kSeparator); }
 
     // Name, symbol with " =", and value of sheet row `sheetRow`.
     void quantity(int row, int sheetRow)
     {
         const sheet::NumericRow* field = sheet::numericRowAt(sheetRow);
-        text(row, 1, m_source.name(sheetRow));
-        text(row, 3, m_source.symbol(field->symbolElement) + " =");
+        text(row, 1, name(sheetRow));
+        text(row, 3, symbol(field->symbolElement) + " =");
         m_rows.at(row - 1)[3] = m_source.record.*field->member;
     }
 
@@ -38,7 +44,7 @@ class Grid {
         text(2, 1, "Tubrix");
         text(2, 2, "Versión 2");
         text(3, 1, "Calculadora de tubos ovoides");
-        text(4, 1, m_source.projectLine);
+        text(4, 1, kProjectLine);
         text(5, 1, "1ª Versión:  Diciembre 2009");
         text(6, 1, m_source.helpAddress);
         separator(7);
@@ -49,7 +55,7 @@ class Grid {
         text(12, 2, m_source.datosEntrada);
         for (int k = 0; k < 8; ++k)
             quantity(14 + k, 1 + k);
-        text(22, 1, m_source.name(sheet::kFlowTypeRow));
+        text(22, 1, name(sheet::kFlowTypeRow));
         text(22, 4, m_source.record.TipoFlujo);
     }
 
@@ -96,7 +102,7 @@ std::string buildReport(const ReportSource& source)
         {35, 33, 18, 3}, {41, 34, 21, 3}, {47, 35, 24, 4}, {54, 36, 28, 2}, {59, 37, 30, 2},
     };
     for (const Section& s : kSections) {
-        g.text(s.headingRow, 1, source.symbol(s.element));
+        g.text(s.headingRow, 1, g.symbol(s.element));
         g.separator(s.headingRow + 1);
         for (int k = 0; k < s.count; ++k)
             g.quantity(s.headingRow + 2 + k, s.firstSheetRow + k);

@@ -9,25 +9,33 @@
 // window shows, so they follow its language and units.
 
 #include "engine/hoja_calculo.h"
+#include "sheet/captions.h"
 #include "sheet/number_text.h"
+#include "units/current_units.h"
 
-#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tubrix::reports {
 
+// What a report reads: the record, the window's language and units (the
+// names, symbols and headings are the sheet's captions in them), the status
+// line, the method, the date and the help page.
 struct ReportSource {
-    const engine::HojaCalculo& record;              // in the units shown
-    std::function<std::string(int row)> name;       // name caption of a row (Label1A)
-    std::function<std::string(int element)> symbol; // symbol label or heading (Label1B)
-    std::string status;                             // the status line
-    std::string methodEntry;                        // "Metodo 1"
-    std::string datosEntrada;                       // "Datos de entrada: WN, n, i, Q"
-    std::string runDate;                            // the run date in the user's short-date format
-    std::string projectLine;                        // row 4: names the project
-    std::string helpAddress;                        // row 6: the address of the help page
+    const engine::HojaCalculo& record; // in the units shown
+    sheet::Language language;
+    const units::TablasUnidades& tables;
+    const units::UnidadesActuales& units;
+    std::string status;       // the status line
+    std::string methodEntry;  // "Metodo 1"
+    std::string datosEntrada; // "Datos de entrada: WN, n, i, Q"
+    std::string runDate;      // the run date in the user's short-date format
+    std::string helpAddress;  // row 6: the address of the help page
     sheet::NumberFormat format;
 };
+
+// Row 4: names the project.
+inline constexpr std::string_view kProjectLine = "Proyecto Tubrix: calculadora libre de tubos ovoides";
 
 std::string buildReport(const ReportSource& source);
 std::string buildSummary(const ReportSource& source);

@@ -364,15 +364,9 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
 reports::ReportSource MainWindowModel::reportSource() const
 {
     return reports::ReportSource{
-        m_session.record,
-        [this](int row) { return std::string(nameCaption(row)); },
-        [this](int element) { return symbolCaption(element); },
-        m_status,
-        methodEntries()[m_methodIndex],
-        m_datosEntrada,
-        m_runDate,
-        std::string(kProjectLine),
-        m_platform.helpPageAddress(""),
+        m_session.record, m_language, m_session.tables,
+        m_session.units,  m_status,   methodEntries()[m_methodIndex],
+        m_datosEntrada,   m_runDate,  m_platform.helpPageAddress(""),
         m_format,
     };
 }

@@ -184,8 +184,6 @@ inline constexpr std::string_view kClipboardFailed = "No se pudo copiar al porta
 inline constexpr std::string_view kSaveTitle = "Guardar Cálculo     Tubrix2";
 inline constexpr std::string_view kOpenTitle = "Abrir Cálculo      Tubrix2";
 inline constexpr std::string_view kFileFilter = "ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)";
-// Row 4 of the report and the summary.
-inline constexpr std::string_view kProjectLine = "Proyecto Tubrix: calculadora libre de tubos ovoides";
 
 // The width in metres of size list entry `index` (0 for the title entry).
 double standardWidth(int index);

@@ -52,18 +52,16 @@ class Reports : public testing::Test {
 
     ReportSource source(sheet::Language language, sheet::NumberFormat format)
     {
-        return ReportSource{
-            record,
-            [language](int row) { return std::string(sheet::rowNameCaption(row, language)); },
-            [this, language](int element) { return sheet::symbolLabelCaption(element, language, tables, current); },
-            "Cálculo realizado",
-            "Metodo 1",
-            "Datos de entrada: WN, n, i, Q",
-            "12/12/2026",
-            "Proyecto Tubrix: calculadora libre de tubos ovoides",
-            "file:///usr/share/tubrix/help/index.html",
-            format,
-        };
+        return ReportSource{record,
+                            language,
+                            tables,
+                            current,
+                            "Cálculo realizado",
+                            "Metodo 1",
+                            "Datos de entrada: WN, n, i, Q",
+                            "12/12/2026",
+                            "file:///usr/share/tubrix/help/index.html",
+                            format};
     }
 
     engine::HojaCalculo record;
