@@ -64,7 +64,7 @@ std::string MainWindowModel::linkCaption(Link link) const
 
 std::string MainWindowModel::symbolCaption(int element) const
 {
-    return sheet::symbolLabelCaption(element, m_language, m_session.tables, m_session.units);
+    return sheet::symbolLabelCaption(element, language(), m_session.tables, m_session.units);
 }
 
 const std::vector<std::string>& MainWindowModel::methodEntries() const
@@ -179,7 +179,6 @@ void MainWindowModel::chooseLanguage(int index)
     if (index < 0 || index >= static_cast<int>(kLanguageEntries.size()))
         return;
     m_languageIndex = index;
-    m_language = index == 2 ? Language::English : Language::Spanish;
     notify();
 }
 
@@ -364,7 +363,7 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
 reports::ReportSource MainWindowModel::reportSource() const
 {
     return reports::ReportSource{
-        m_session.record, m_language, m_session.tables,
+        m_session.record, language(), m_session.tables,
         m_session.units,  m_status,   methodEntries()[m_methodIndex],
         m_datosEntrada,   m_runDate,  m_platform.helpPageAddress(""),
         m_format,

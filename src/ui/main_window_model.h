@@ -78,11 +78,11 @@ class MainWindowModel {
 
     // --- what the window shows
     const BoxView& box(int row) const { return m_boxes.at(row); }
-    std::string_view nameCaption(int row) const { return sheet::rowNameCaption(row, m_language); }
+    std::string_view nameCaption(int row) const { return sheet::rowNameCaption(row, language()); }
     std::string symbolCaption(int element) const; // Label1B, elements 0..38
-    std::string_view caption(Button button) const { return buttonCaption(button, m_language); }
+    std::string_view caption(Button button) const { return buttonCaption(button, language()); }
     bool isEnabled(Button button) const { return m_enabled[static_cast<int>(button)]; }
-    std::string_view subtitleText() const { return subtitle(m_language); }
+    std::string_view subtitleText() const { return subtitle(language()); }
     std::string windowCaption() const; // "Tubrix2", also the two title labels
     std::string versionLabel() const;  // "Tubrix Versión 2"
     const std::string& status() const { return m_status; }
@@ -90,7 +90,8 @@ class MainWindowModel {
     const std::string& runDate() const { return m_runDate; }
     const std::string& datosEntrada() const { return m_datosEntrada; }
     bool diagramVisible() const { return m_diagramVisible; }
-    Language language() const { return m_language; }
+    // "English" in the language list; "Lenguaje" and "Español" are Spanish.
+    Language language() const { return m_languageIndex == 2 ? Language::English : Language::Spanish; }
     std::string linkCaption(Link link) const;
 
     const std::vector<std::string>& methodEntries() const;
@@ -159,7 +160,6 @@ class MainWindowModel {
 
     std::array<BoxView, sheet::kRowCount> m_boxes{};
     std::array<bool, kButtonCount> m_enabled{};
-    Language m_language = Language::Spanish;
     std::string m_status;
     std::string m_fileName = "-"; // the last file chosen in a file dialog
     std::string m_runDate;
