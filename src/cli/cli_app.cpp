@@ -117,6 +117,21 @@ void assign(engine::HojaCalculo& record, const std::string& assignment)
 
 enum class OpenOutput { Sheet, Json, Report, Summary };
 
+// The calculated sheet, as the readable rows or as one JSON object.
+void printSheet(const SheetView& view, bool json, std::ostream& out)
+{
+    if (json)
+        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    else
+        out << readableSheet(view);
+}
+
+int usageError(std::ostream& err, const std::string& message)
+{
+    err << "tubrix-cli: " << message << '\n' << kUsage << '\n';
+    return kExitUsage;
+}
+
 std::string today()
 {
     const std::time_t now = std::time(nullptr);
@@ -155,10 +170,8 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
     const SheetView view{record, result, tables, current, language};
 
     switch (output) {
-    case OpenOutput::Sheet: out << readableSheet(view); break;
-    case OpenOutput::Json:
-        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        break;
+    case OpenOutput::Sheet:
+    case OpenOutput::Json: printSheet(view, output == OpenOutput::Json, out); break;
     case OpenOutput::Report:
     case OpenOutput::Summary: {
         const reports::ReportSource source{record,
@@ -218,8 +231,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << (calc->parsed() ? calc->help() : open->parsed() ? open->help() : app.help()) << kFieldHelp;
         return kExitDone;
     } catch (const CLI::ParseError& e) {
-        err << "tubrix-cli: " << e.what() << '\n' << kUsage << '\n';
-        return kExitUsage;
+        return usageError(err, e.what());
     }
 
     const units::TablasUnidades tables = units::CrearTablasUnidades();
@@ -237,17 +249,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         for (const std::string& assignment : assignments)
             assign(record, assignment);
     } catch (const UsageError& e) {
-        err << "tubrix-cli: " << e.what() << '\n' << kUsage << '\n';
-        return kExitUsage;
+        return usageError(err, e.what());
     }
 
     const sheet::CalculationResult result =
         sheet::runCalculation(record, sheet::methodEntry(method), units::refreshFactors(tables, current));
     const SheetView view{record, result, tables, current, language == "en" ? Language::English : Language::Spanish};
-    if (json)
-        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    else
-        out << readableSheet(view);
+    printSheet(view, json, out);
     return result.outcome == sheet::Outcome::Calculated ? kExitDone : kExitNotCalculated;
 }
 
