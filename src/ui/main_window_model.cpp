@@ -84,8 +84,7 @@ const std::vector<std::string>& MainWindowModel::languageEntries() const
 
 std::vector<int> MainWindowModel::tabOrder() const
 {
-    const std::optional<int> method = sheet::methodNumber(methodEntries()[m_methodIndex]);
-    const std::span<const int> inputs = sheet::inputRows(method.value_or(0));
+    const std::span<const int> inputs = sheet::inputRows(currentMethod().value_or(0));
     std::vector<int> order(inputs.begin(), inputs.end());
     std::sort(order.begin(), order.end()); // top to bottom on the sheet
     return order;
@@ -101,6 +100,19 @@ SectionDrawing MainWindowModel::sectionDrawing() const
     return drawSection(WN, m_drawnFlow, [format, unit, factor](double metres) {
         return sheet::generalNumberText(metres * factor, format) + " " + unit;
     });
+}
+
+sheet::BoxTexts MainWindowModel::boxTexts() const
+{
+    sheet::BoxTexts texts;
+    for (int row = 0; row < sheet::kRowCount; ++row)
+        texts[row] = m_boxes[row].text;
+    return texts;
+}
+
+std::optional<int> MainWindowModel::currentMethod() const
+{
+    return sheet::methodNumber(methodEntries()[m_methodIndex]);
 }
 
 void MainWindowModel::writeBox(int row, const std::string& text)
@@ -132,7 +144,7 @@ void MainWindowModel::methodSetup()
         m_enabled[static_cast<int>(b)] = false;
     m_drawnFlow.reset();
 
-    const std::optional<int> method = sheet::methodNumber(methodEntries()[m_methodIndex]);
+    const std::optional<int> method = currentMethod();
     if (!method)
         return;
     m_datosEntrada = std::string(sheet::inputNotice(*method));
@@ -194,11 +206,8 @@ void MainWindowModel::calculate()
 {
     if (m_unitsOpen)
         return;
-    sheet::BoxTexts texts;
-    for (int row = 0; row < sheet::kRowCount; ++row)
-        texts[row] = m_boxes[row].text;
     const sheet::CalculationResult result =
-        sheet::calculateFromBoxes(texts, m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
+        sheet::calculateFromBoxes(boxTexts(), m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
     methodSetup();
     showResults(result);
     notify();
@@ -257,10 +266,7 @@ void MainWindowModel::beginUnitsChange()
 {
     if (m_unitsOpen)
         return;
-    sheet::BoxTexts texts;
-    for (int row = 0; row < sheet::kRowCount; ++row)
-        texts[row] = m_boxes[row].text;
-    if (!sheet::readBoxes(texts, m_format, m_session.record))
+    if (!sheet::readBoxes(boxTexts(), m_format, m_session.record))
         methodSetup(); // the copy stopped at a box that is not a number
     m_beforeUnits = m_session.record;
     // Factors are at least 1, so the division cannot overflow.

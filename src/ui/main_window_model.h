@@ -146,6 +146,8 @@ class MainWindowModel {
     sheet::NumberFormat numberFormat() const { return m_format; }
 
   private:
+    sheet::BoxTexts boxTexts() const;
+    std::optional<int> currentMethod() const; // the method list's choice, if it names a method
     void writeBox(int row, const std::string& text);
     void sheetChanged();
     void methodSetup();
