@@ -1,7 +1,9 @@
 #include "ui/qt/main_window.h"
 
 #include "ui/layout.h"
+#include "ui/qt/fonts.h"
 #include "ui/qt/section_view.h"
+#include "ui/qt/twips.h"
 #include "ui/qt/units_dialog.h"
 
 #include <QComboBox>
@@ -18,11 +20,6 @@
 namespace tubrix::ui {
 
 namespace {
-
-QRect pixels(const TwipRect& r)
-{
-    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel, r.height / kTwipsPerPixel};
-}
 
 QString qs(std::string_view text)
 {
@@ -86,10 +83,7 @@ MainWindow::MainWindow(MainWindowModel& model, PlatformServices& platform, QWidg
     // Outer size 13245 x 12270 twips; the frame takes its share of it.
     setFixedSize(kWindowWidthTwips / kTwipsPerPixel - 8, kWindowHeightTwips / kTwipsPerPixel - 36);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // The layout is drawn for a small dialog font (8 points at 96 dpi).
-    QFont dialog = font();
-    dialog.setPixelSize(11);
-    setFont(dialog);
+    setFont(dialogFont(font()));
     setStyleSheet(QStringLiteral("QPushButton { padding: 0px 1px; font-size: 10px; }"));
     build();
     m_model.setListener([this] { render(); });
@@ -123,26 +117,19 @@ QPushButton* MainWindow::makeButton(Button button)
 
 void MainWindow::build()
 {
-    QFont titleFont(QStringLiteral("Bell MT"));
-    titleFont.setStyleHint(QFont::Serif);
-    titleFont.setPixelSize(46);
-    titleFont.setBold(true);
     for (const char* name : {"Label5", "Label4"}) {
         auto* title = new QLabel(this);
         title->setObjectName(name);
         title->setGeometry(pixels(*placeOf(name)));
-        title->setFont(titleFont);
+        title->setFont(titleFont(46, true));
         const bool shadow = std::string(name) == "Label5";
         title->setStyleSheet(QStringLiteral("color: %1;").arg(shadow ? "rgb(64,64,64)" : "rgb(227,227,227)"));
         title->setText(qs(m_model.windowCaption()));
     }
-    QFont serif(QStringLiteral("Bell MT"));
-    serif.setStyleHint(QFont::Serif);
-    serif.setPixelSize(18);
     auto* version = new QLabel(this);
     version->setObjectName("Label38");
     version->setGeometry(pixels(*placeOf("Label38")));
-    version->setFont(serif);
+    version->setFont(titleFont(18, false));
     version->setText(qs(m_model.versionLabel()));
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName("Label2");

@@ -1,6 +1,7 @@
 #include "ui/qt/units_dialog.h"
 
-#include "ui/layout.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/twips.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -11,11 +12,6 @@
 namespace tubrix::ui {
 
 namespace {
-
-QRect pixels(int left, int top, int width, int height)
-{
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
-}
 
 struct ListPlace {
     const char* list;
@@ -38,40 +34,34 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(6675 / kTwipsPerPixel, 3165 / kTwipsPerPixel);
-    QFont dialog = font();
-    dialog.setPixelSize(11);
-    setFont(dialog);
+    setFont(dialogFont(font()));
     setStyleSheet(QStringLiteral("QDialog { background: rgb(214,224,236); }"));
 
     auto* program = new QLabel(QString::fromStdString(model.programLabel()), this);
     program->setObjectName("Label38");
-    program->setGeometry(pixels(180, 120, 4275, 495));
-    QFont title(QStringLiteral("Bell MT"));
-    title.setStyleHint(QFont::Serif);
-    title.setPixelSize(26);
-    title.setBold(true);
-    program->setFont(title);
+    program->setGeometry(pixels({180, 120, 4275, 495}));
+    program->setFont(titleFont(26, true));
     auto* units = new QLabel(QStringLiteral("UNIDADES"), this);
     units->setObjectName("Label35");
-    units->setGeometry(pixels(3975, 300, 1050, 240));
+    units->setGeometry(pixels({3975, 300, 1050, 240}));
     units->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
 
     for (int m = 1; m <= kUnitLists; ++m) {
         const ListPlace& place = kPlaces[m - 1];
         auto* heading = new QLabel(QString::fromStdString(model.heading(m)), this);
         heading->setObjectName(place.heading);
-        heading->setGeometry(pixels(135, place.top + 30, 1275, 255));
+        heading->setGeometry(pixels({135, place.top + 30, 1275, 255}));
         heading->setAutoFillBackground(true);
         m_headings[m - 1] = heading;
         auto* preview = new QLabel(this);
         preview->setObjectName(place.preview);
-        preview->setGeometry(pixels(1320, place.top + 30, 1080, 255));
+        preview->setGeometry(pixels({1320, place.top + 30, 1080, 255}));
         preview->setStyleSheet(QStringLiteral("color: blue;"));
         m_previews[m - 1] = preview;
         auto* list = new QComboBox(this);
         list->setObjectName(place.list);
         list->setStyleSheet(QStringLiteral("font-size: 10px;"));
-        list->setGeometry(pixels(2220, place.top, 1395, 315));
+        list->setGeometry(pixels({2220, place.top, 1395, 315}));
         for (const std::string& entry : model.entries(m))
             list->addItem(QString::fromStdString(entry));
         list->installEventFilter(this);
@@ -92,7 +82,7 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
     for (const ButtonPlace& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(b.name);
-        button->setGeometry(pixels(b.left, b.top, b.width, 375));
+        button->setGeometry(pixels({b.left, b.top, b.width, 375}));
         button->setAutoDefault(false);
         const std::string name = b.name;
         if (name == "Command5")
@@ -109,7 +99,7 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
 
     auto* link = new QLabel(this);
     link->setObjectName("Label3");
-    link->setGeometry(pixels(4560, 2940, 1995, 255));
+    link->setGeometry(pixels({4560, 2940, 1995, 255}));
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(QStringLiteral("color: rgb(0,0,160); text-decoration: underline;"));
     link->setToolTip(QString::fromStdString(model.linkAddress()));
