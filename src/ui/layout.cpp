@@ -2,6 +2,7 @@
 
 #include "sheet/rows.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tubrix::ui {
@@ -56,11 +57,11 @@ std::vector<PlacedControl> buildLayout()
     constexpr int kRightTops[] = {2640, 2940, 3240, 3960, 4260, 4560, 5280, 5580, 5880, 6180, 6870, 7170, 7860, 8160};
     for (int row = 18; row <= 31; ++row) {
         const int top = kRightTops[row - 18];
-        add(nameLabelName(row), 4980, top + 15, 2295, kLabelHeight);
-        if (row == 30 || row == 31)
-            add(symbolLabelName(row), 6120, top + 15, 2100, kLabelHeight);
-        else
-            add(symbolLabelName(row), row == 28 ? 7050 : 7020, top + 15, 1110, kLabelHeight);
+        const int symbolLeft = row == 30 || row == 31 ? 6120 : row == 28 ? 7050 : 7020;
+        // A name label ends where its symbol begins, so that a long name
+        // ("Capacidad a sección llena") is fitted rather than drawn under it.
+        add(nameLabelName(row), 4980, top + 15, std::min(2295, symbolLeft - 4980 - 30), kLabelHeight);
+        add(symbolLabelName(row), symbolLeft, top + 15, row == 30 || row == 31 ? 2100 : 1110, kLabelHeight);
         add(boxName(row), 8160, top, 1260, kBoxHeight);
     }
     constexpr int kHeadingTops[] = {2280, 3630, 4950, 6540, 7530};

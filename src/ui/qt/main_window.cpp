@@ -7,6 +7,7 @@
 #include "ui/qt/units_dialog.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,24 @@ class SheetBox : public QLineEdit {
   private:
     QString m_separator;
 };
+
+// Shows a caption in its label, in a smaller font when the dialog font
+// would cut it off ("Coeficiente de rugosidad", "V(Qmax) (m/s)" in their
+// narrow places); a caption that still does not fit shows whole as a tip.
+void fitText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    QFont font = label->font();
+    for (int size = 11; size >= 8; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= label->width())
+            break;
+    }
+    label->setFont(font);
+    label->setToolTip(QFontMetrics(font).horizontalAdvance(text) > label->width() ? text : QString());
+}
 
 } // namespace
 
@@ -240,10 +259,10 @@ void MainWindow::render()
             m_boxLooks[row] = look;
             box->setStyleSheet(look);
         }
-        m_nameLabels[row]->setText(qs(m_model.nameCaption(row)));
+        fitText(m_nameLabels[row], qs(m_model.nameCaption(row)));
     }
     for (auto& [element, label] : m_symbolLabels)
-        label->setText(QString::fromStdString(m_model.symbolCaption(element)));
+        fitText(label, QString::fromStdString(m_model.symbolCaption(element)));
     for (auto& [button, widget] : m_buttons) {
         widget->setText(qs(m_model.caption(button)));
         widget->setEnabled(m_model.isEnabled(button));
