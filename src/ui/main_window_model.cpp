@@ -318,15 +318,27 @@ std::string folderOf(const std::string& path)
 }
 } // namespace
 
+std::string MainWindowModel::chooseFile(FileDialog dialog)
+{
+    const std::string filter(kFileFilter);
+    const std::string path = dialog == FileDialog::Save
+                                 ? m_platform.saveFileName(std::string(kSaveTitle), filter, m_lastFolder)
+                                 : m_platform.openFileName(std::string(kOpenTitle), filter, m_lastFolder);
+    if (!path.empty()) {
+        // The file line shows the chosen path even if the file then fails.
+        m_fileName = path;
+        m_lastFolder = folderOf(path);
+    }
+    return path;
+}
+
 void MainWindowModel::saveFile()
 {
     if (m_unitsOpen)
         return;
-    const std::string path = m_platform.saveFileName(std::string(kSaveTitle), std::string(kFileFilter), m_lastFolder);
+    const std::string path = chooseFile(FileDialog::Save);
     if (path.empty())
         return;
-    m_fileName = path;
-    m_lastFolder = folderOf(path);
     if (!files::saveCalculationFile(path, calculationFile()))
         m_status = std::string(status::kSaveFailed);
     notify();
@@ -336,11 +348,9 @@ void MainWindowModel::openFile()
 {
     if (m_unitsOpen)
         return;
-    const std::string path = m_platform.openFileName(std::string(kOpenTitle), std::string(kFileFilter), m_lastFolder);
+    const std::string path = chooseFile(FileDialog::Open);
     if (path.empty())
         return;
-    m_fileName = path;
-    m_lastFolder = folderOf(path);
     const std::optional<files::CalculationFile> file = files::loadCalculationFile(path, m_session.tables);
     if (!file) {
         m_status = std::string(status::kOpenFailed);

@@ -146,6 +146,9 @@ class MainWindowModel {
     sheet::NumberFormat numberFormat() const { return m_format; }
 
   private:
+    enum class FileDialog { Save, Open };
+    // The path chosen in a file dialog, empty when cancelled.
+    std::string chooseFile(FileDialog dialog);
     sheet::BoxTexts boxTexts() const;
     std::optional<int> currentMethod() const; // the method list's choice, if it names a method
     void writeBox(int row, const std::string& text);
