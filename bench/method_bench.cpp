@@ -17,30 +17,16 @@ namespace {
 
 using tubrix::engine::HojaCalculo;
 
-HojaCalculo sheet(double WN, double n, double i, double Q, double y, double v, double F, double PorcY)
-{
-    HojaCalculo h;
-    h.WN = WN;
-    h.n = n;
-    h.i = i;
-    h.Q = Q;
-    h.y = y;
-    h.v = v;
-    h.F = F;
-    h.PorcY = PorcY;
-    return h;
-}
-
 // Typical inputs of each method (calculation units): a 1 m ovoid running
 // about three quarters full.
 const HojaCalculo kTypical[13] = {
-    sheet(1, 0.013, 0.001, 1, 0, 0, 0, 0),   sheet(1, 0.013, 0, 1, 1.1, 0, 0, 0),
-    sheet(1, 0, 0.001, 1, 1.1, 0, 0, 0),     sheet(1, 0.013, 0, 1, 0, 1.16, 0, 0),
-    sheet(1, 0.013, 0.001, 0, 1.1, 0, 0, 0), sheet(1, 0, 0.001, 0, 1.1, 1.16, 0, 0),
-    sheet(1, 0.013, 0, 0, 1.1, 1.16, 0, 0),  sheet(1, 0.013, 0, 1, 0, 0, 0.4, 0),
-    sheet(1, 0.013, 0, 0, 0, 1.16, 0, 73),   sheet(1, 0.013, 0, 1, 0, 0, 0, 73),
-    sheet(1, 0, 0.001, 1, 0, 0, 0, 73),      sheet(1, 0.013, 0.001, 0, 0, 0, 0, 73),
-    sheet(1, 0, 0.001, 0, 0, 1.16, 0, 73),
+    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .Q = 1},     HojaCalculo{.WN = 1, .n = 0.013, .y = 1.1, .Q = 1},
+    HojaCalculo{.WN = 1, .i = 0.001, .y = 1.1, .Q = 1},       HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .v = 1.16},
+    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .y = 1.1},   HojaCalculo{.WN = 1, .i = 0.001, .y = 1.1, .v = 1.16},
+    HojaCalculo{.WN = 1, .n = 0.013, .y = 1.1, .v = 1.16},    HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .F = 0.4},
+    HojaCalculo{.WN = 1, .n = 0.013, .v = 1.16, .PorcY = 73}, HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .PorcY = 73},
+    HojaCalculo{.WN = 1, .i = 0.001, .Q = 1, .PorcY = 73},    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .PorcY = 73},
+    HojaCalculo{.WN = 1, .i = 0.001, .v = 1.16, .PorcY = 73},
 };
 
 void runMethod(benchmark::State& state, int method, HojaCalculo given, const tubrix::engine::SolverSet& solvers)
@@ -71,11 +57,11 @@ void registerAll()
     const Worst worst[] = {
         // Supercritical flow whose subcritical partner would lie above the
         // crown: the conjugate search gives up after 10 000 trials.
-        {"conjugate_gives_up/method1", 1, sheet(1.4, 0.013, 0.03, 5, 0, 0, 0, 0)},
+        {"conjugate_gives_up/method1", 1, HojaCalculo{.WN = 1.4, .n = 0.013, .i = 0.03, .Q = 5}},
         // 100 m3/s through a 1 m section: the Froude searches (the given F
         // and the critical depth) end on the relaxed tolerance after 50 000
         // trials.
-        {"froude_relaxed/method8", 8, sheet(1, 0.013, 0, 100, 0, 0, 0.5, 0)},
+        {"froude_relaxed/method8", 8, HojaCalculo{.WN = 1, .n = 0.013, .Q = 100, .F = 0.5}},
     };
     for (const Worst& w : worst) {
         benchmark::RegisterBenchmark((std::string(w.name) + "/fast").c_str(), runMethod, w.method, w.given,

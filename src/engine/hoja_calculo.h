@@ -11,8 +11,8 @@
 namespace tubrix::engine {
 
 struct HojaCalculo {
-    std::string Titulo;        // free title, never touched by a calculation
-    std::string TipoFlujo;     // "Subcrítico", "Crítico" or "Supercrítico"
+    std::string Titulo{};      // free title, never touched by a calculation
+    std::string TipoFlujo{};   // "Subcrítico", "Crítico" or "Supercrítico"
     double WN = 0;             // nominal width (m)
     double n = 0;              // Manning's roughness coefficient
     double i = 0;              // bed slope (m/m)

@@ -16,11 +16,7 @@ constexpr double kSixDecimals = 5e-7;
 
 HojaCalculo unitSection()
 {
-    HojaCalculo h;
-    h.WN = 1.0;
-    h.n = 0.013;
-    h.i = 0.001;
-    h.Q = 1.0;
+    HojaCalculo h{.WN = 1.0, .n = 0.013, .i = 0.001, .Q = 1.0};
     return h;
 }
 
@@ -51,11 +47,7 @@ TEST(Metodo1, NormalDepthOfTheUnitSection)
 
 TEST(Metodo2, SlopeFromDischargeAndDepth)
 {
-    HojaCalculo h;
-    h.WN = 1.0;
-    h.n = 0.013;
-    h.Q = 1.0;
-    h.y = 1.35;
+    HojaCalculo h{.WN = 1.0, .n = 0.013, .y = 1.35, .Q = 1.0};
     Metodo2(h);
     EXPECT_NEAR(h.v, 0.930528754044206, 1e-15);
     EXPECT_NEAR(h.i, 0.000618941, 5e-10);
@@ -222,8 +214,7 @@ TEST(AllMethods, ReproduceTheSameFlow)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.method);
-        HojaCalculo h;
-        h.WN = reference.WN;
+        HojaCalculo h{.WN = reference.WN};
         row.given(h, reference);
         ASSERT_TRUE(RunMethod(row.method, h));
         EXPECT_NEAR(h.y, reference.y, 1e-9);
@@ -258,34 +249,22 @@ TEST(AllMethods, PlainLoopsGiveTheSameRecord)
         int method;
         HojaCalculo given;
     };
-    auto sheet = [](double WN, double n, double i, double Q, double y, double v, double F, double PorcY) {
-        HojaCalculo h;
-        h.WN = WN;
-        h.n = n;
-        h.i = i;
-        h.Q = Q;
-        h.y = y;
-        h.v = v;
-        h.F = F;
-        h.PorcY = PorcY;
-        return h;
-    };
     const Row rows[] = {
-        {"Method1Subcritical", 1, sheet(1, 0.013, 0.001, 1, 0, 0, 0, 0)},
-        {"Method1PartnerAboveCrown", 1, sheet(1.4, 0.013, 0.03, 5, 0, 0, 0, 0)},
-        {"Method2", 2, sheet(1, 0.013, 0, 1, 1.35, 0, 0, 0)},
-        {"Method3", 3, sheet(0.8, 0, 0.004, 0.3, 0.4, 0, 0, 0)},
-        {"Method4", 4, sheet(1.2, 0.014, 0, 1.1, 0, 1.6, 0, 0)},
-        {"Method5NearCrown", 5, sheet(1, 0.013, 0.001, 0, 1.5 * (1 - 1e-15), 0, 0, 0)},
-        {"Method6", 6, sheet(0.6, 0, 0.02, 0, 0.2, 2.5, 0, 0)},
-        {"Method7", 7, sheet(2, 0.012, 0, 0, 1.7, 1.1, 0, 0)},
-        {"Method8RelaxedFroude", 8, sheet(1, 0.013, 0, 100, 0, 0, 0.5, 0)},
-        {"Method8Supercritical", 8, sheet(1, 0.013, 0, 1, 0, 0, 2.2, 0)},
-        {"Method9", 9, sheet(1, 0.013, 0, 0, 0, 1.2, 0, 35)},
-        {"Method10", 10, sheet(1.4, 0.015, 0, 2, 0, 0, 0, 80)},
-        {"Method11", 11, sheet(0.7, 0, 0.05, 0.9, 0, 0, 0, 60)},
-        {"Method12", 12, sheet(1, 0.013, 0.001, 0, 0, 0, 0, 100 - 1e-11)},
-        {"Method13", 13, sheet(3, 0, 0.0005, 0, 0, 0.9, 0, 20)},
+        {"Method1Subcritical", 1, HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .Q = 1}},
+        {"Method1PartnerAboveCrown", 1, HojaCalculo{.WN = 1.4, .n = 0.013, .i = 0.03, .Q = 5}},
+        {"Method2", 2, HojaCalculo{.WN = 1, .n = 0.013, .y = 1.35, .Q = 1}},
+        {"Method3", 3, HojaCalculo{.WN = 0.8, .i = 0.004, .y = 0.4, .Q = 0.3}},
+        {"Method4", 4, HojaCalculo{.WN = 1.2, .n = 0.014, .Q = 1.1, .v = 1.6}},
+        {"Method5NearCrown", 5, HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .y = 1.5 * (1 - 1e-15)}},
+        {"Method6", 6, HojaCalculo{.WN = 0.6, .i = 0.02, .y = 0.2, .v = 2.5}},
+        {"Method7", 7, HojaCalculo{.WN = 2, .n = 0.012, .y = 1.7, .v = 1.1}},
+        {"Method8RelaxedFroude", 8, HojaCalculo{.WN = 1, .n = 0.013, .Q = 100, .F = 0.5}},
+        {"Method8Supercritical", 8, HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .F = 2.2}},
+        {"Method9", 9, HojaCalculo{.WN = 1, .n = 0.013, .v = 1.2, .PorcY = 35}},
+        {"Method10", 10, HojaCalculo{.WN = 1.4, .n = 0.015, .Q = 2, .PorcY = 80}},
+        {"Method11", 11, HojaCalculo{.WN = 0.7, .i = 0.05, .Q = 0.9, .PorcY = 60}},
+        {"Method12", 12, HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .PorcY = 100 - 1e-11}},
+        {"Method13", 13, HojaCalculo{.WN = 3, .i = 0.0005, .v = 0.9, .PorcY = 20}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

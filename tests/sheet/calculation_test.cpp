@@ -23,13 +23,14 @@ class Calculation : public testing::Test {
     // A sheet in the initial units: width in mm, slope in %.
     static HojaCalculo method2Sheet()
     {
-        HojaCalculo h;
-        h.Titulo = "Colector \"Norte\", tramo 2";
-        h.WN = 1000;
-        h.n = 0.013;
-        h.Q = 1;
-        h.y = 1.35;
-        h.i = 7; // a stale value from an earlier run
+        HojaCalculo h{
+            .Titulo = "Colector \"Norte\", tramo 2",
+            .WN = 1000,
+            .n = 0.013,
+            .i = 7, // a stale value from an earlier run
+            .y = 1.35,
+            .Q = 1,
+        };
         return h;
     }
 };
@@ -71,11 +72,7 @@ TEST_F(Calculation, Method1InOtherUnits)
     ASSERT_TRUE(current.set(tables, units::kCalado, 2));
     ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
     ASSERT_TRUE(current.set(tables, units::kArea, 3));
-    HojaCalculo h;
-    h.WN = 1;
-    h.n = 0.013;
-    h.i = 0.001;
-    h.Q = 1000;
+    HojaCalculo h{.WN = 1, .n = 0.013, .i = 0.001, .Q = 1000};
     const CalculationResult r = runCalculation(h, "Metodo 1", factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_NEAR(h.y, 110.5590, 5e-5);
@@ -99,11 +96,12 @@ TEST_F(Calculation, NoMethodLeavesTheRecordInShownUnits)
 
 TEST_F(Calculation, FailedCheckConvertsBackAndKeepsTheGivenValues)
 {
-    HojaCalculo h;
-    h.WN = 1000;
-    h.n = 0.013;
-    h.i = 0.1; // %
-    h.Q = 1.31;
+    HojaCalculo h{
+        .WN = 1000,
+        .n = 0.013,
+        .i = 0.1, // %
+        .Q = 1.31,
+    };
     const CalculationResult r = runCalculation(h, "Metodo 1", factors());
     EXPECT_EQ(r.outcome, Outcome::CheckFailed);
     EXPECT_EQ(r.status, "Capacidad insuficiente");
@@ -115,11 +113,12 @@ TEST_F(Calculation, FailedCheckConvertsBackAndKeepsTheGivenValues)
 
 TEST_F(Calculation, SlopeAboveTenPercentInEitherUnit)
 {
-    HojaCalculo h;
-    h.WN = 1000;
-    h.n = 0.013;
-    h.i = 12; // %
-    h.y = 0.5;
+    HojaCalculo h{
+        .WN = 1000,
+        .n = 0.013,
+        .i = 12, // %
+        .y = 0.5,
+    };
     EXPECT_EQ(runCalculation(h, "Metodo 5", factors()).status, "La pendiente ha de ser inferior al 10%");
     ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
     h.i = 0.12; // m/m
@@ -128,11 +127,12 @@ TEST_F(Calculation, SlopeAboveTenPercentInEitherUnit)
 
 TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
 {
-    HojaCalculo h;
-    h.WN = 600; // mm
-    h.n = 0.013;
-    h.i = 0.5;
-    h.y = 1.2; // m: more than 0.9 m
+    HojaCalculo h{
+        .WN = 600, // mm
+        .n = 0.013,
+        .i = 0.5,
+        .y = 1.2, // m: more than 0.9 m
+    };
     const CalculationResult r = runCalculation(h, "Metodo 5", factors());
     EXPECT_EQ(r.outcome, Outcome::CheckFailed);
     EXPECT_TRUE(r.showHeight);
@@ -142,11 +142,7 @@ TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
 
 TEST_F(Calculation, DepthEqualToTheHeightIsComputedJustBelowTheCrown)
 {
-    HojaCalculo h;
-    h.WN = 1000;
-    h.n = 0.013;
-    h.i = 0.1;
-    h.y = 1.5;
+    HojaCalculo h{.WN = 1000, .n = 0.013, .i = 0.1, .y = 1.5};
     const CalculationResult r = runCalculation(h, "Metodo 5", factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
@@ -155,12 +151,13 @@ TEST_F(Calculation, DepthEqualToTheHeightIsComputedJustBelowTheCrown)
 
 TEST_F(Calculation, ErrorsRestoreTheGivenValuesExactly)
 {
-    HojaCalculo h;
-    h.WN = 0; // method 1 faults while computing its capacity
-    h.n = 0.013;
-    h.i = 0.1;
-    h.Q = 1;
-    h.y = 123.456;
+    HojaCalculo h{
+        .WN = 0, // method 1 faults while computing its capacity
+        .n = 0.013,
+        .i = 0.1,
+        .y = 123.456,
+        .Q = 1,
+    };
     const HojaCalculo given = h;
     const CalculationResult r = runCalculation(h, "Metodo 1", factors());
     EXPECT_EQ(r.outcome, Outcome::Error);
@@ -175,11 +172,7 @@ TEST_F(Calculation, ValuesThatCannotBeShownAreAnError)
     // record.
     units::FactoresUnidad huge;
     huge.factor = {1e308, 1, 1, 1, 1, 1};
-    HojaCalculo h;
-    h.WN = 1;
-    h.n = 0.0002;
-    h.i = 0.001;
-    h.y = 0.5;
+    HojaCalculo h{.WN = 1, .n = 0.0002, .i = 0.001, .y = 0.5};
     const HojaCalculo given = h;
     const CalculationResult r = runCalculation(h, "Metodo 5", huge);
     EXPECT_EQ(r.outcome, Outcome::Error);
@@ -190,11 +183,7 @@ TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
 {
     current = units::UnidadesActuales{};
     ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
-    HojaCalculo h;
-    h.WN = 1.2;
-    h.n = 0.013;
-    h.Q = 1e7;
-    h.F = 1;
+    HojaCalculo h{.WN = 1.2, .n = 0.013, .Q = 1e7, .F = 1};
     const HojaCalculo given = h;
     const CalculationResult r = runCalculation(h, "Metodo 8", factors());
     EXPECT_EQ(r.outcome, Outcome::NoConvergence);
@@ -205,11 +194,12 @@ TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
 TEST_F(Calculation, FullDischargeOfMethod4ComputesAsAFullPipe)
 {
     ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
-    HojaCalculo h;
-    h.WN = 1;
-    h.n = 0.013;
-    h.v = 1;
-    h.Q = engine::AreaMaxima(1, 1.5); // Q / v is exactly the full area
+    HojaCalculo h{
+        .WN = 1,
+        .n = 0.013,
+        .Q = engine::AreaMaxima(1, 1.5), // Q / v is exactly the full area
+        .v = 1,
+    };
     CalculationResult r = runCalculation(h, "Metodo 4", factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);

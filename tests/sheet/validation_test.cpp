@@ -16,15 +16,7 @@ using engine::HojaCalculo;
 // A record in calculation units on which every method passes its checks.
 HojaCalculo validRecord()
 {
-    HojaCalculo h;
-    h.WN = 1.0;
-    h.n = 0.013;
-    h.i = 0.001;
-    h.Q = 1.0;
-    h.y = 1.1;
-    h.v = 1.2;
-    h.F = 0.4;
-    h.PorcY = 70;
+    HojaCalculo h{.WN = 1.0, .n = 0.013, .i = 0.001, .y = 1.1, .Q = 1.0, .v = 1.2, .PorcY = 70, .F = 0.4};
     return h;
 }
 
