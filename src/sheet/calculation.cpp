@@ -4,6 +4,7 @@
 #include "engine/methods.h"
 #include "sheet/method_text.h"
 #include "sheet/status_texts.h"
+#include "sheet/text_encoding.h"
 
 namespace tubrix::sheet {
 
@@ -75,8 +76,8 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
 
 bool readBoxes(const BoxTexts& boxes, const NumberFormat& format, HojaCalculo& record)
 {
-    record.Titulo = boxes[kTitleRow];
-    record.TipoFlujo = boxes[kFlowTypeRow];
+    record.Titulo = singleLineText(boxes[kTitleRow]);
+    record.TipoFlujo = singleLineText(boxes[kFlowTypeRow]);
     for (const NumericRow& row : numericRows()) {
         const std::optional<double> value = parseNumber(boxes[row.row], format);
         if (!value)

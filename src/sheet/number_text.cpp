@@ -2,8 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace tubrix::sheet {
@@ -19,17 +18,35 @@ struct ExactDecimal {
     int exponent = 0;
 };
 
+// std::to_chars writes the digits the same way whatever the process's C
+// locale is (the window's toolkit sets it from the environment).
 ExactDecimal exactDecimal(double magnitude)
 {
     char buffer[800];
-    std::snprintf(buffer, sizeof buffer, "%.766e", magnitude);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 766);
     ExactDecimal d;
     const char* p = buffer;
-    for (; *p && *p != 'e'; ++p)
+    for (; p != written.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p);
-    d.exponent = std::atoi(p + 1);
+    if (p != written.ptr) {
+        ++p;
+        if (*p == '+')
+            ++p;
+        std::from_chars(p, written.ptr, d.exponent);
+    }
     return d;
+}
+
+// A defined text for what is not a finite number; no calculation should
+// show one, but a text must never be made from garbage.
+std::optional<std::string> nonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    return std::nullopt;
 }
 
 // Rounds to `keep` significant digits, halves away from zero; keeps
@@ -130,6 +147,8 @@ std::string fixedTenDecimals(double value, const NumberFormat& format)
 
 std::string FormatoNumero(double value, const NumberFormat& format)
 {
+    if (const std::optional<std::string> text = nonFiniteText(value))
+        return *text;
     if (value < 0.01)
         return scientific(value, 6, format);
     if (value > 10000)
@@ -140,7 +159,9 @@ std::string FormatoNumero(double value, const NumberFormat& format)
 std::string generalNumberText(double value, const NumberFormat& format)
 {
     constexpr int kSignificant = 15;
-    if (value == 0 || !std::isfinite(value))
+    if (const std::optional<std::string> text = nonFiniteText(value))
+        return *text;
+    if (value == 0)
         return "0";
     const ExactDecimal exact = exactDecimal(std::fabs(value));
     ExactDecimal d = exact;
@@ -158,11 +179,14 @@ std::string generalNumberText(double value, const NumberFormat& format)
         std::string mantissa = d.digits.substr(0, 1);
         if (d.digits.size() > 1)
             mantissa += format.decimalSeparator + d.digits.substr(1);
-        char exponent[16];
-        std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
-        return sign + mantissa + exponent;
+        const std::string exponentDigits = std::to_string(std::abs(d.exponent));
+        return sign + mantissa + (d.exponent < 0 ? "E-" : "E+") + (exponentDigits.size() < 2 ? "0" : "") +
+               exponentDigits;
     }
-    return sign + positional(d, kSignificant, true, format);
+    // Every kept significant digit is written: as many decimals as the
+    // digits that fall after the point.
+    const int decimals = std::max(0, static_cast<int>(d.digits.size()) - (d.exponent + 1));
+    return sign + positional(d, decimals, true, format);
 }
 
 std::optional<double> parseNumber(std::string_view text, const NumberFormat& format)
@@ -220,7 +244,7 @@ std::optional<double> parseNumber(std::string_view text, const NumberFormat& for
         }
         if (expText.empty() || expText.size() > 6 || expText.find_first_not_of("0123456789") != std::string_view::npos)
             return std::nullopt;
-        exponent = std::strtol(std::string(expText).c_str(), nullptr, 10);
+        std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
         if (negative)
             exponent = -exponent;
         plain += 'e';

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace tubrix::sheet {
@@ -73,8 +76,70 @@ TEST(GeneralNumberText, FifteenSignificantDigits)
         SCOPED_TRACE(row.point);
         EXPECT_EQ(generalNumberText(row.value, NumberFormat::point()), row.point);
     }
+    // Below 0.1 the leading zeros are not significant digits.
+    const FormatRow small[] = {
+        {0.06881216452771113, "0.0688121645277111"},
+        {0.004437635176139608, "0.00443763517613961"},
+        {1.23456789012345e-5, "0.0000123456789012345"},
+        {0.0012345678901234567, "0.00123456789012346"},
+        {1.0 / 30.0, "0.0333333333333333"},
+        {0.0999999999999999999, "0.1"},
+    };
+    for (const FormatRow& row : small) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(generalNumberText(row.value, NumberFormat::point()), row.point);
+    }
     EXPECT_EQ(generalNumberText(1.35, NumberFormat::comma()), "1,35");
     EXPECT_EQ(generalNumberText(2.5e-9, NumberFormat::comma()), "2,5E-09");
+}
+
+// Every decade from 1e-7 to 1e16: the general text keeps exactly the 15
+// significant digits that the C library's own rounding keeps.
+TEST(GeneralNumberText, FifteenDigitsInEveryDecade)
+{
+    for (double mantissa : {1.0 / 3.0, 1.0 / 30.0, 2.0 / 3.0, 1.2345678901234567, 9.876543210987654}) {
+        for (int exponent = -7; exponent <= 16; ++exponent) {
+            const double value = mantissa * std::pow(10.0, exponent);
+            char reference[40];
+            std::snprintf(reference, sizeof reference, "%.14e", value);
+            const double expected = std::strtod(reference, nullptr);
+            for (const NumberFormat& format : {NumberFormat::point(), NumberFormat::comma()}) {
+                const std::string text = generalNumberText(value, format);
+                SCOPED_TRACE(text);
+                EXPECT_EQ(parseNumber(text, format), expected);
+                std::string digits;
+                for (char c : text.substr(0, text.find('E')))
+                    if (c >= '0' && c <= '9')
+                        digits += c;
+                digits.erase(0, digits.find_first_not_of('0'));
+                digits.erase(digits.find_last_not_of('0') + 1);
+                EXPECT_LE(digits.size(), 15u);
+                const std::string referenceDigits = [&] {
+                    std::string r;
+                    for (char c : std::string(reference).substr(0, std::string(reference).find('e')))
+                        if (c >= '0' && c <= '9')
+                            r += c;
+                    r.erase(r.find_last_not_of('0') + 1);
+                    return r;
+                }();
+                EXPECT_EQ(digits, referenceDigits);
+            }
+        }
+    }
+}
+
+TEST(NumberTexts, DefinedTextsForWhatIsNotANumber)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const NumberFormat& format : {NumberFormat::point(), NumberFormat::comma()}) {
+        EXPECT_EQ(FormatoNumero(infinity, format), "inf");
+        EXPECT_EQ(FormatoNumero(-infinity, format), "-inf");
+        EXPECT_EQ(FormatoNumero(std::nan(""), format), "nan");
+        EXPECT_EQ(generalNumberText(infinity, format), "inf");
+        EXPECT_EQ(generalNumberText(-std::nan(""), format), "nan");
+        // ... and neither reads back as a number.
+        EXPECT_FALSE(parseNumber(FormatoNumero(infinity, format), format));
+    }
 }
 
 TEST(ParseNumber, ReadsWhatTheFormattersWrite)
