@@ -8,6 +8,7 @@
 #include "sheet/method_text.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
+#include "sheet/text_encoding.h"
 #include "units/unit_tables.h"
 
 #include <CLI/CLI.hpp>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <ctime>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 namespace tubrix::cli {
@@ -70,10 +72,15 @@ class UsageError : public std::runtime_error {
 units::UnidadesActuales parseUnits(const std::string& text, const units::TablasUnidades& tables)
 {
     units::UnidadesActuales current;
-    std::vector<std::string> parts;
-    std::stringstream stream(text);
-    for (std::string part; std::getline(stream, part, ',');)
-        parts.push_back(part);
+    // Every comma separates two positions: "1,1,3,1,2,1," has an empty
+    // seventh one.
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
     if (parts.size() != static_cast<size_t>(units::kSheetMagnitudeCount))
         throw UsageError("--units takes six unit positions separated by commas, e.g. 1,1,3,1,2,1");
     for (int m = 1; m <= units::kSheetMagnitudeCount; ++m) {
@@ -91,19 +98,23 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
     return current;
 }
 
-void assign(engine::HojaCalculo& record, const std::string& assignment)
+// One FIELD=VALUE; a field given twice is a mistake of the command line,
+// not a choice of the last value.
+void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given)
 {
     const size_t equals = assignment.find('=');
     if (equals == std::string::npos)
         throw UsageError("'" + assignment + "' is not FIELD=VALUE");
     const std::string field = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
+    if (!given.insert(field).second)
+        throw UsageError(field + " is given more than once");
     if (field == "Titulo") {
-        record.Titulo = value;
+        record.Titulo = sheet::singleLineText(value);
         return;
     }
     if (field == "TipoFlujo") {
-        record.TipoFlujo = value;
+        record.TipoFlujo = sheet::singleLineText(value);
         return;
     }
     const sheet::NumericRow* row = sheet::numericRowNamed(field);
@@ -174,6 +185,12 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
     case OpenOutput::Json: printSheet(view, output == OpenOutput::Json, out); break;
     case OpenOutput::Report:
     case OpenOutput::Summary: {
+        // The window offers the report and summary only after a calculation;
+        // a refused one has no results to report.
+        if (result.outcome != sheet::Outcome::Calculated) {
+            err << "tubrix-cli: " << path << ": " << result.status << '\n';
+            return kExitNotCalculated;
+        }
         const reports::ReportSource source{record,
                                            language,
                                            tables,
@@ -228,7 +245,11 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        out << (calc->parsed() ? calc->help() : open->parsed() ? open->help() : app.help()) << kFieldHelp;
+        // The calculation's help ends with the field help already.
+        if (calc->parsed())
+            out << calc->help();
+        else
+            out << (open->parsed() ? open->help() : app.help()) << kFieldHelp;
         return kExitDone;
     } catch (const CLI::ParseError& e) {
         return usageError(err, e.what());
@@ -246,8 +267,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     engine::HojaCalculo record;
     try {
         current = parseUnits(unitText, tables);
+        std::set<std::string> given;
         for (const std::string& assignment : assignments)
-            assign(record, assignment);
+            assign(record, assignment, given);
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }

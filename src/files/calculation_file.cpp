@@ -1,14 +1,12 @@
 #include "files/calculation_file.h"
 
+#include "files/bounded_read.h"
+#include "files/safe_save.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
+#include "sheet/text_encoding.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <vector>
 
 namespace tubrix::files {
@@ -36,8 +34,9 @@ bool needsQuotes(const std::string& text)
            text.front() == '\t' || text.back() == '\t';
 }
 
-std::string textField(const std::string& text)
+std::string textField(const std::string& raw)
 {
+    const std::string text = sheet::singleLineText(raw);
     if (!needsQuotes(text))
         return text;
     std::string quoted = "\"";
@@ -61,38 +60,55 @@ class FieldReader {
         if (m_pos > m_text.size())
             return std::nullopt;
         skipBlanks();
-        std::string field;
-        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-            ++m_pos;
-            for (;;) {
-                if (m_pos >= m_text.size())
-                    return std::nullopt; // an unterminated quote
-                const char c = m_text[m_pos++];
-                if (c == '"') {
-                    if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-                        field += '"';
-                        ++m_pos;
-                        continue;
-                    }
-                    break;
-                }
-                field += c;
-            }
-            skipBlanks();
-            if (m_pos < m_text.size() && !isSeparator(m_text[m_pos]))
-                return std::nullopt; // text after the closing quote
-        } else {
-            while (m_pos < m_text.size() && !isSeparator(m_text[m_pos]))
-                field += m_text[m_pos++];
-            while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
-                field.pop_back();
-        }
+        std::optional<std::string> field;
+        if (m_pos < m_text.size() && m_text[m_pos] == '"')
+            field = quoted();
+        if (!field)
+            field = plain();
         consumeSeparator();
         return field;
     }
 
   private:
     static bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    // A well-formed quoted field, or nothing with the position unmoved: a
+    // text that merely starts with a quote ("Norte" tramo 2) is plain text.
+    std::optional<std::string> quoted()
+    {
+        size_t pos = m_pos + 1;
+        std::string field;
+        for (;;) {
+            if (pos >= m_text.size())
+                return std::nullopt; // no closing quote
+            const char c = m_text[pos++];
+            if (c == '"') {
+                if (pos < m_text.size() && m_text[pos] == '"') {
+                    field += '"';
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+            field += c;
+        }
+        while (pos < m_text.size() && (m_text[pos] == ' ' || m_text[pos] == '\t'))
+            ++pos;
+        if (pos < m_text.size() && !isSeparator(m_text[pos]))
+            return std::nullopt; // text after the closing quote
+        m_pos = pos;
+        return field;
+    }
+
+    std::string plain()
+    {
+        std::string field;
+        while (m_pos < m_text.size() && !isSeparator(m_text[m_pos]))
+            field += m_text[m_pos++];
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+            field.pop_back();
+        return field;
+    }
 
     void skipBlanks()
     {
@@ -176,8 +192,10 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
     file.methodIndex = *method;
     file.sizeIndex = *size;
     file.languageIndex = *language;
-    file.record.Titulo = fields[k++];
-    file.record.TipoFlujo = fields[k++];
+    // Older tools on Windows wrote these texts in Windows-1252; a line
+    // break inside a quoted text would add a line to the next save.
+    file.record.Titulo = sheet::singleLineText(fields[k++]);
+    file.record.TipoFlujo = sheet::singleLineText(fields[k++]);
     for (const sheet::NumericRow& row : sheet::numericRows()) {
         const std::optional<double> value = number(fields[k++]);
         if (!value)
@@ -189,7 +207,8 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
             return std::nullopt;
     for (int m = 1; m <= units::kMagnitudeCount; ++m) {
         const std::optional<double> position = number(fields[k++]);
-        if (!position || *position != std::floor(*position) || !tables.isValid(m, static_cast<int>(*position)))
+        if (!position || *position != std::floor(*position) || *position < 1 || *position > units::kMaxUnitsPerTable ||
+            !tables.isValid(m, static_cast<int>(*position)))
             return std::nullopt;
         file.units[m - 1] = static_cast<short>(*position);
     }
@@ -198,45 +217,15 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
 
 bool saveCalculationFile(const std::string& path, const CalculationFile& file)
 {
-    namespace fs = std::filesystem;
-    const std::string text = writeCalculationFile(file);
-    std::error_code error;
-    const fs::path target(path);
-    if (target.filename().empty() || fs::is_directory(target, error))
-        return false;
-    std::random_device random;
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".saving-" + std::to_string(random()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return saveFileSafely(path, writeCalculationFile(file));
 }
 
 std::optional<CalculationFile> loadCalculationFile(const std::string& path, const units::TablasUnidades& tables)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> text = readBoundedFile(path);
+    if (!text)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return readCalculationFile(text.str(), tables);
+    return readCalculationFile(*text, tables);
 }
 
 } // namespace tubrix::files

@@ -3,6 +3,7 @@
 #include "engine/methods.h"
 #include "sheet/method_text.h"
 #include "sheet/status_texts.h"
+#include "sheet/text_encoding.h"
 
 #include <algorithm>
 
@@ -198,7 +199,9 @@ void MainWindowModel::editBox(int row, const std::string& text)
 {
     if (row < 0 || row >= sheet::kRowCount || !m_boxes[row].enabled)
         return;
-    writeBox(row, text);
+    // The title goes on one line of a file and in one cell of a report: a
+    // pasted line break or tab becomes a space.
+    writeBox(row, row == sheet::kTitleRow ? sheet::singleLineText(text) : text);
     notify();
 }
 
@@ -281,13 +284,18 @@ void MainWindowModel::acceptUnits(const units::UnidadesActuales& chosen)
         return;
     const units::UnidadesActuales previous = m_session.units;
     m_session.units = chosen;
-    if (!units::toShownUnits(m_session.record, factors())) {
+    const bool converted = units::toShownUnits(m_session.record, factors());
+    if (!converted) {
         // A value too large for the new unit: keep the units it had.
         m_session.units = previous;
         m_session.record = m_beforeUnits;
     }
     m_unitsOpen = false;
     activate();
+    if (!converted) {
+        m_status = std::string(status::kUnitsKept);
+        notify();
+    }
 }
 
 void MainWindowModel::leaveUnits()

@@ -183,6 +183,9 @@ namespace status {
 inline constexpr std::string_view kSaveFailed = "No se pudo guardar el fichero";
 inline constexpr std::string_view kOpenFailed = "No se pudo abrir el fichero";
 inline constexpr std::string_view kClipboardFailed = "No se pudo copiar al portapapeles";
+// "Aceptar" in the units window when a value of the sheet would not fit a
+// double in the new units: the old units stay.
+inline constexpr std::string_view kUnitsKept = "Unidades no cambiadas: un valor no cabe en las nuevas unidades";
 } // namespace status
 
 // Dialog titles and the file type of calculation files.

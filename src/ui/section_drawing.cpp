@@ -4,6 +4,7 @@
 #include "engine/geometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace tubrix::ui {
@@ -14,11 +15,7 @@ constexpr int kSamples = 160;
 
 double halfWidth(double WN, double z)
 {
-    try {
-        return engine::GeometriaOvoide(WN, z).T / 2;
-    } catch (const engine::EngineFault&) {
-        return 0;
-    }
+    return engine::GeometriaOvoide(WN, z).T / 2;
 }
 
 // Depths from the invert to the crown, denser near both ends where the
@@ -54,10 +51,27 @@ std::vector<Point> boundary(double WN, double top)
 
 } // namespace
 
-SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText)
+namespace {
+
+// Text of a multiple of WN, written the same whatever the process's locale.
+std::string multipleText(double multiple)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, multiple);
+    return std::string(buffer, written.ptr);
+}
+
+// A width the drawing can be made for: every coordinate of the view, up to
+// 1.62 WN above the invert and 1.15 WN to the left of the axis, and the
+// lengths written for the marks, stay finite.
+bool drawable(double WN)
+{
+    return WN > 0 && std::isfinite(WN) && std::isfinite(2 * WN);
+}
+
+SectionDrawing draw(double WN, bool known, const std::optional<FlowToDraw>& flow, const LengthText& lengthText)
 {
     SectionDrawing d;
-    const bool known = WN > 0 && std::isfinite(WN);
     d.WN = known ? WN : 1.0;
     const double HN = engine::AlturaOvoide(d.WN);
     d.outline = boundary(d.WN, HN);
@@ -76,9 +90,7 @@ SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, con
             return s + " = " + lengthText(multiple * d.WN);
         if (multiple == 1.0)
             return s;
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, " = %g WN", multiple);
-        return s + buffer;
+        return s + " = " + multipleText(multiple) + " WN";
     };
     const double B = d.WN;
     d.marks.push_back({text("WN", 1.0), {-B / 2, 1.56 * B}, {B / 2, 1.56 * B}});
@@ -88,6 +100,22 @@ SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, con
     d.marks.push_back({text("R", 1.5), {-B, B}, {-B + 1.5 * B * std::cos(-0.35), B + 1.5 * B * std::sin(-0.35)}});
     d.marks.push_back({text("r", 0.25), {0, 0.25 * B}, {0.25 * B * std::sin(0.6), 0.25 * B * (1 - std::cos(0.6))}});
     return d;
+}
+
+} // namespace
+
+SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText)
+{
+    // A width too large for the engine's geometry (or for the unit it is
+    // written in) leaves the outline of a unit section, marked in multiples
+    // of WN, rather than ending the program.
+    if (drawable(WN)) {
+        try {
+            return draw(WN, true, flow, lengthText);
+        } catch (const engine::EngineFault&) {
+        }
+    }
+    return draw(1.0, false, std::nullopt, {});
 }
 
 } // namespace tubrix::ui

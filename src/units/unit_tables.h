@@ -44,7 +44,7 @@ class TablasUnidades {
     friend TablasUnidades CrearTablasUnidades();
     void add(int m, std::string_view name, double factor);
 
-    std::array<std::array<Unidad, kMaxUnitsPerTable + 1>, kMagnitudeCount + 1> m_tables{};
+    std::array<std::array<Unidad, kMaxUnitsPerTable + 1>, kMagnitudeCount + 1> m_tables;
     std::array<int, kMagnitudeCount + 1> m_counts{};
 };
 

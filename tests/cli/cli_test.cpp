@@ -46,6 +46,8 @@ TEST(TubrixCli, ExitStatusAndMessages)
         {"NoEquals", {"calc", "--method", "1", "WN"}, 2, "not FIELD=VALUE"},
         {"UnitOutOfRange", {"calc", "--method", "1", "--units", "1,1,7,1,2,1"}, 2, "Geometría"},
         {"TooFewUnits", {"calc", "--method", "1", "--units", "1,1,3"}, 2, "six unit positions"},
+        {"TrailingComma", {"calc", "--method", "1", "--units", "1,1,3,1,2,1,"}, 2, "six unit positions"},
+        {"FieldTwice", {"calc", "--method", "1", "WN=1000", "Q=1", "Q=2"}, 2, "Q is given more than once"},
         {"UnknownLanguage", {"calc", "--method", "1", "--lang", "fr"}, 2, "--lang"},
     };
     for (const Row& row : rows) {
@@ -69,7 +71,13 @@ TEST(TubrixCli, HelpDocumentsFieldsUnitsAndExitStatus)
     EXPECT_EQ(r.status, 0);
     for (const char* text : {"calc", "--method", "--units", "--json", "PorcY", "cm³/s", "Exit status"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
-    EXPECT_EQ(run({"calc", "--help"}).status, 0);
+    const CliRun calcHelp = run({"calc", "--help"});
+    EXPECT_EQ(calcHelp.status, 0);
+    // The field help is printed once.
+    const std::string once = "Methods and their given values";
+    const size_t first = calcHelp.out.find(once);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(calcHelp.out.find(once, first + 1), std::string::npos);
 }
 
 TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
@@ -94,7 +102,7 @@ TEST(TubrixCli, InvalidUtf8InTheTitleStillGivesValidJson)
         run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.5", "Titulo=\xff\xfe"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(nlohmann::json::accept(r.out));
-    EXPECT_EQ(nlohmann::json::parse(r.out)["Titulo"], "\xef\xbf\xbd\xef\xbf\xbd"); // replacement characters
+    EXPECT_EQ(nlohmann::json::parse(r.out)["Titulo"], "ÿþ"); // read as Windows-1252
 }
 
 // Every method through the command line, given the values that method 1
@@ -240,6 +248,27 @@ TEST_F(CliOpen, RunsTheFileAndPrintsEachForm)
     const CliRun summary = run({"open", path, "--summary"});
     EXPECT_EQ(summary.status, 0);
     EXPECT_EQ(lineCount(summary.out), 56u);
+}
+
+// A file whose calculation is refused has no results to report: the
+// status is said and nothing is printed as if it were a finished sheet.
+TEST_F(CliOpen, NoReportOfARefusedCalculation)
+{
+    files::CalculationFile file;
+    file.methodIndex = 1;
+    file.record.WN = 1000;
+    file.record.n = 0.013;
+    file.record.i = 0.1;
+    file.record.Q = 2; // more than the section carries
+    file.record.y = 0.5;
+    ASSERT_TRUE(files::saveCalculationFile(path, file));
+    for (const char* form : {"--report", "--summary"}) {
+        SCOPED_TRACE(form);
+        const CliRun r = run({"open", path, form});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find("Capacidad insuficiente"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(CliOpen, RefusesDamagedFilesAndBadCommandLines)

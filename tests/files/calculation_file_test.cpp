@@ -1,5 +1,7 @@
 #include "files/calculation_file.h"
 
+#include "files/bounded_read.h"
+
 #include "sheet/rows.h"
 #include "units/unit_tables.h"
 
@@ -9,6 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tubrix::files {
 namespace {
@@ -171,8 +179,9 @@ TEST_F(Files, RefusesDamagedFiles)
         {"LanguageOutOfRange", withLine(3, " 3 ")},
         {"NegativeList", withLine(1, " -2 ")},
         {"FractionalList", withLine(2, " 1.5 ")},
-        {"UnterminatedQuote", withLine(5, "\"Colector")},
-        {"TextAfterQuote", withLine(5, "\"Colector\" Norte")},
+        {"HugeUnitPosition", withLine(60, " 1e308 , 1 , 3 , 1 , 2 , 1 , 2 ")},
+        {"NegativeHugeUnitPosition", withLine(60, " 1 , -1e308 , 3 , 1 , 2 , 1 , 2 ")},
+        {"UnitBeyondInt", withLine(60, " 1 , 1 , 4294967299 , 1 , 2 , 1 , 2 ")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -187,6 +196,77 @@ TEST_F(Files, RefusesDamagedFiles)
     for (size_t p; (p = unixText.find("\r\n")) != std::string::npos;)
         unixText.replace(p, 2, "\n");
     EXPECT_TRUE(readCalculationFile(unixText, tables).has_value());
+}
+
+// Titles written by other tools: a quote that does not open a well-formed
+// quoted field is part of a plain title; Windows-1252 bytes are decoded; a
+// line break or tab, which would add a line to the file or a cell to the
+// report, becomes a space, and the next save has its 62 lines.
+TEST_F(Files, TitlesFromOtherToolsReadAsText)
+{
+    const std::string good = writeCalculationFile(method1File());
+    const std::vector<std::string> lines = linesOf(good);
+    auto withTitle = [&](const std::string& title) {
+        std::string text;
+        for (size_t k = 0; k < lines.size(); ++k)
+            text += (k == 5 ? title : lines[k]) + "\r\n";
+        return text;
+    };
+    struct Row {
+        std::string line;
+        std::string title;
+    };
+    const Row rows[] = {
+        {"\"Norte\" tramo 2", "\"Norte\" tramo 2"},
+        {"\"Colector", "\"Colector"},
+        {"Colector \xD1" "and\xFA \x96 tramo \x93" "3\x94", "Colector Ñandú – tramo “3”"},
+        {"\"Tramo\r\nNorte\"", "Tramo  Norte"},
+        {"\"Tramo\nNorte\"", "Tramo Norte"},
+        {"Tramo\tNorte", "Tramo Norte"},
+        {"Colector Ñandú", "Colector Ñandú"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        const std::optional<CalculationFile> read = readCalculationFile(withTitle(row.line), tables);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->record.Titulo, row.title);
+        EXPECT_EQ(read->record.WN, 1000);
+        EXPECT_EQ(read->units, (std::array<short, 7>{1, 1, 3, 1, 2, 1, 2}));
+        EXPECT_EQ(linesOf(writeCalculationFile(*read)).size(), 62u);
+    }
+    // A title given with a line break is written on one line.
+    CalculationFile broken = method1File();
+    broken.record.Titulo = "Tramo\r\n3\t";
+    const std::vector<std::string> written = linesOf(writeCalculationFile(broken));
+    ASSERT_EQ(written.size(), 62u);
+    EXPECT_EQ(written[5], "\"Tramo  3 \"");
+}
+
+TEST_F(Files, OpensOnlySmallRegularFiles)
+{
+    const fs::path path = folder / "tramo.Tubrix";
+    ASSERT_TRUE(saveCalculationFile(path.string(), method1File()));
+    ASSERT_TRUE(loadCalculationFile(path.string(), tables).has_value());
+
+    // The calculation padded with blanks past the bound is refused unread.
+    std::string big = writeCalculationFile(method1File());
+    big.append(kMaxReadBytes + 1 - big.size(), ' ');
+    const fs::path bigPath = folder / "big.Tubrix";
+    std::ofstream(bigPath, std::ios::binary) << big;
+    EXPECT_TRUE(readCalculationFile(big, tables).has_value());
+    EXPECT_FALSE(loadCalculationFile(bigPath.string(), tables).has_value());
+    big.resize(kMaxReadBytes);
+    std::ofstream(bigPath, std::ios::binary | std::ios::trunc) << big;
+    EXPECT_TRUE(loadCalculationFile(bigPath.string(), tables).has_value());
+
+    // Devices, folders and FIFOs are refused at once, without waiting.
+    const fs::path fifo = folder / "fifo.Tubrix";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& p : {fs::path("/dev/zero"), fs::path("/dev/null"), folder, fifo}) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(readBoundedFile(p.string()).has_value());
+        EXPECT_FALSE(loadCalculationFile(p.string(), tables).has_value());
+    }
 }
 
 TEST_F(Files, SavesByReplacingTheOldFile)
@@ -216,6 +296,72 @@ TEST_F(Files, FailedSavesAndOpeningsLeaveNothingBehind)
     EXPECT_FALSE(loadCalculationFile(folder.string(), tables).has_value());
     // A later save still works.
     EXPECT_TRUE(saveCalculationFile(path.string(), method1File()));
+}
+
+TEST_F(Files, SavingKeepsPermissionsAndWritesThroughLinks)
+{
+    const fs::path path = folder / "tramo.Tubrix";
+    ASSERT_TRUE(saveCalculationFile(path.string(), method1File()));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    CalculationFile changed = method1File();
+    changed.record.Titulo = "Segundo";
+    ASSERT_TRUE(saveCalculationFile(path.string(), changed));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // Through a relative symbolic link the target gets the new content and
+    // the link stays a link.
+    fs::create_directories(folder / "links");
+    const fs::path link = folder / "links" / "latest.Tubrix";
+    fs::create_symlink("../tramo.Tubrix", link);
+    changed.record.Titulo = "Tercero";
+    ASSERT_TRUE(saveCalculationFile(link.string(), changed));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(loadCalculationFile(path.string(), tables)->record.Titulo, "Tercero");
+
+    // A name as long as the system allows (255 bytes) saves too: the
+    // temporary name does not grow with it.
+    const fs::path longName = folder / (std::string(248, 'x') + ".Tubrix");
+    EXPECT_TRUE(saveCalculationFile(longName.string(), changed));
+    EXPECT_EQ(loadCalculationFile(longName.string(), tables), changed);
+    fs::remove(longName);
+    fs::remove_all(folder / "links");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+}
+
+TEST_F(Files, ReadOnlyFilesAreRefusedAndLeftIntact)
+{
+    const fs::path path = folder / "tramo.Tubrix";
+    ASSERT_TRUE(saveCalculationFile(path.string(), method1File()));
+    const std::string before = readAll(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    CalculationFile changed = method1File();
+    changed.record.Titulo = "Segundo";
+    EXPECT_FALSE(saveCalculationFile(path.string(), changed));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Past a file-size limit the write fails instead of ending the program, and
+// the temporary file is removed. Run in a child, whose limit is its own.
+TEST_F(Files, AFileSizeLimitFailsTheSaveCleanly)
+{
+    const fs::path path = folder / "tramo.Tubrix";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = saveCalculationFile(path.string(), method1File());
+        const bool clean = std::distance(fs::directory_iterator(folder), fs::directory_iterator{}) == 0;
+        ::_exit(!saved && clean ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(path));
 }
 
 } // namespace

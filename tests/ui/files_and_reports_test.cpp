@@ -80,6 +80,37 @@ TEST_F(WindowFiles, SaveAndOpenRoundTrip)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
+// An opened file's values come back into the boxes with all 15 significant
+// digits, so the next calculation starts from the file's values.
+TEST_F(WindowFiles, OpenedValuesKeepFifteenSignificantDigits)
+{
+    files::CalculationFile file;
+    file.methodIndex = 1;
+    file.record.WN = 3.5;
+    file.record.n = 0.013;
+    file.record.i = 0.0012345678901234567;
+    file.record.Q = 0.06881216452771113;
+    file.units = {1, 1, 4, 1, 5, 1, 2};
+    ASSERT_TRUE(files::saveCalculationFile(pathOf("ft.Tubrix"), file));
+    platform.nextFile = pathOf("ft.Tubrix");
+    main.openFile();
+    EXPECT_EQ(main.box(3).text, "0.00123456789012346");
+    EXPECT_EQ(main.box(5).text, "0.0688121645277111");
+}
+
+// A title pasted with a line break or a tab stays on one line of the file
+// and in one cell of the report.
+TEST_F(WindowFiles, PastedTitleStaysOneCell)
+{
+    calculateMethod1();
+    main.editBox(0, "Tramo\t3\r\nNorte");
+    EXPECT_EQ(main.box(0).text, "Tramo 3  Norte");
+    main.calculate();
+    main.copyReport();
+    EXPECT_EQ(std::count(platform.clipboard.begin(), platform.clipboard.end(), '\r'), 66);
+    EXPECT_NE(platform.clipboard.find("\tTramo 3  Norte\t"), std::string::npos);
+}
+
 TEST_F(WindowFiles, DamagedFileChangesNothing)
 {
     calculateMethod1();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tubrix::ui {
 namespace {
@@ -48,6 +50,28 @@ TEST(SectionDrawing, WaterUpToTheComputedDepth)
     const SectionDrawing unknown = drawSection(0, FlowToDraw{0.5, 0.4});
     EXPECT_TRUE(unknown.water.empty());
     EXPECT_EQ(unknown.WN, 1.0);
+}
+
+// Widths whose geometry overflows a double (the record keeps a width that
+// the calculation refused) still give a drawing: the outline of a unit
+// section, marked in multiples of WN, with no water.
+TEST(SectionDrawing, WidthsTooLargeToDrawGiveTheUnitOutline)
+{
+    const auto mm = [](double metres) { return std::to_string(metres * 1000) + " mm"; };
+    for (double WN : {1.5e308, 1e200, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(WN);
+        SectionDrawing d;
+        ASSERT_NO_THROW(d = drawSection(WN, FlowToDraw{0.5, 0.4}, mm));
+        EXPECT_EQ(d.WN, 1.0);
+        EXPECT_TRUE(d.water.empty());
+        ASSERT_EQ(d.marks.size(), 5u);
+        EXPECT_EQ(d.marks[0].text, "WN");
+        EXPECT_EQ(d.marks[1].text, "HN = 1.5 WN");
+        for (const Point& p : d.outline)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    }
+    // A large width that the geometry does hold is drawn to its own scale.
+    EXPECT_EQ(drawSection(1e100, std::nullopt, mm).WN, 1e100);
 }
 
 } // namespace

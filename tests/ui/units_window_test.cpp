@@ -104,6 +104,21 @@ TEST_F(UnitsWindow, AcceptingUsUnitsConvertsTheSheet)
     EXPECT_EQ(main.status(), "Cálculo realizado");
 }
 
+TEST_F(UnitsWindow, UnitsThatWouldOverflowAValueAreKeptAndTheUserIsTold)
+{
+    typeMethod5();
+    main.editBox(6, "1e308"); // a depth in metres, too large in millimetres
+    const units::UnidadesActuales before = session.units;
+    main.beginUnitsChange();
+    units.chooseEntry(4, 3);
+    ASSERT_EQ(units.preview(4), "y (mm)");
+    main.acceptUnits(units.resolvedUnits());
+    EXPECT_EQ(session.units, before);
+    EXPECT_EQ(main.box(6).text, "1E+308");
+    EXPECT_EQ(main.symbolCaption(6), "y (m)");
+    EXPECT_EQ(main.status(), "Unidades no cambiadas: un valor no cabe en las nuevas unidades");
+}
+
 TEST_F(UnitsWindow, LeavingKeepsUnitsAndValues)
 {
     typeMethod5();

@@ -7,8 +7,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a save fails and cleans up instead of the
+    // program being killed half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tubrix"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tubrix.Tubrix"));
