@@ -4,8 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 
+# A release build, as a packager makes it: a new compiler's new warning
+# never stops it.
+export TUBRIX_PRESET=release
 scripts/build.sh tubrix tubrix-cli
-build=${TUBRIX_BUILD_DIR:-build}
+build=$(scripts/build_dir.sh)
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   cat >&2 <<MSG

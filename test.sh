@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tubrix with its tests and runs them all.
-# The window's tests draw offscreen, so no display is needed.
+# Installs what is missing, builds Tubrix with its tests and runs them all:
+# once in the developer build (warnings as errors), once built with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then checks the
+# sources' layout. The window's tests draw offscreen, so no display is needed.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${TUBRIX_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)"
+
+scripts/build.sh
+ctest --test-dir "$(scripts/build_dir.sh)" --output-on-failure -j"$(nproc)"
+
+echo "Under AddressSanitizer and UndefinedBehaviorSanitizer:"
+export TUBRIX_PRESET=sanitize
+unset TUBRIX_BUILD_DIR
+scripts/build.sh
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+  ctest --test-dir "$(scripts/build_dir.sh)" --output-on-failure -j"$(nproc)"
+
+scripts/check_format.sh

@@ -36,7 +36,7 @@ bool withinRounding(double residual, double scale)
 // puts one end on the trial by the sign of a residual that grows with the
 // depth and tells whether the bracket changed.
 class Bracket {
-public:
+  public:
     enum class Move {
         Moved,     // one end moved: the next trial differs
         ExactRoot, // the residual is exactly 0
@@ -59,7 +59,7 @@ public:
         return m_lower == lower && m_upper == upper ? Move::Stuck : Move::Moved;
     }
 
-private:
+  private:
     double m_lower, m_upper;
 };
 

@@ -164,8 +164,11 @@ std::string writeCalculationFile(const CalculationFile& file)
     for (int k = 0; k < kReservedNumbers; ++k)
         line(numberText(kReservedValue));
     std::string unitLine;
-    for (size_t m = 0; m < file.units.size(); ++m)
-        unitLine += (m ? "," : "") + numberText(file.units[m]);
+    for (size_t m = 0; m < file.units.size(); ++m) {
+        if (m > 0)
+            unitLine += ',';
+        unitLine += numberText(file.units[m]);
+    }
     line(unitLine);
     line("EOF");
     return out;

@@ -1,8 +1,8 @@
 #include "sheet/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <limits>
 
 namespace tubrix::sheet {
@@ -54,7 +54,7 @@ std::optional<std::string> nonFiniteText(double value)
 void roundTo(ExactDecimal& d, int keep, bool halfAwayFromZero = true)
 {
     if (keep < 0) {
-        d.digits = "0";
+        d.digits.assign(1, '0');
         return;
     }
     if (keep >= static_cast<int>(d.digits.size()))
@@ -74,7 +74,7 @@ void roundTo(ExactDecimal& d, int keep, bool halfAwayFromZero = true)
         }
     }
     if (d.digits.empty())
-        d.digits = "0";
+        d.digits.assign(1, '0');
 }
 
 void stripTrailingZeros(std::string& digits)

@@ -219,7 +219,10 @@ TEST_F(Files, TitlesFromOtherToolsReadAsText)
     const Row rows[] = {
         {"\"Norte\" tramo 2", "\"Norte\" tramo 2"},
         {"\"Colector", "\"Colector"},
-        {"Colector \xD1" "and\xFA \x96 tramo \x93" "3\x94", "Colector Ñandú – tramo “3”"},
+        {"Colector \xD1"
+         "and\xFA \x96 tramo \x93"
+         "3\x94",
+         "Colector Ñandú – tramo “3”"},
         {"\"Tramo\r\nNorte\"", "Tramo  Norte"},
         {"\"Tramo\nNorte\"", "Tramo Norte"},
         {"Tramo\tNorte", "Tramo Norte"},

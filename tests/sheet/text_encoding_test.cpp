@@ -26,7 +26,9 @@ TEST(TextEncoding, TellsWellFormedUtf8)
 
 TEST(TextEncoding, ReadsWindows1252WhereUtf8DoesNotHold)
 {
-    EXPECT_EQ(utf8OrWindows1252("Colector \xD1" "and\xFA \x96 tramo \x80"), "Colector Ñandú – tramo €");
+    EXPECT_EQ(utf8OrWindows1252("Colector \xD1"
+                                "and\xFA \x96 tramo \x80"),
+              "Colector Ñandú – tramo €");
     EXPECT_EQ(utf8OrWindows1252("Ñandú"), "Ñandú"); // already UTF-8
     EXPECT_EQ(windows1252ToUtf8("\x81\x9F\xFF"), "\xEF\xBF\xBDŸÿ");
     EXPECT_TRUE(isValidUtf8(windows1252ToUtf8(std::string("\x00\x80\x8D\xA0\xFF", 5))));
@@ -35,7 +37,9 @@ TEST(TextEncoding, ReadsWindows1252WhereUtf8DoesNotHold)
 TEST(TextEncoding, OneLineTexts)
 {
     EXPECT_EQ(singleLineText("Tramo\r\n3\tNorte\x7F"), "Tramo  3 Norte ");
-    EXPECT_EQ(singleLineText("Tramo \x93" "3\x94"), "Tramo “3”");
+    EXPECT_EQ(singleLineText("Tramo \x93"
+                             "3\x94"),
+              "Tramo “3”");
 }
 
 } // namespace
