@@ -57,6 +57,7 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
             r.method = number;
             r.status = std::string(checkMessage(*failed));
             r.showHeight = *failed == Check::DepthHigh;
+            r.refusedRow = checkedRow(*failed, number);
             return r;
         }
     } catch (const engine::EngineFault& fault) {
@@ -74,27 +75,29 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
     return r;
 }
 
-bool readBoxes(const BoxTexts& boxes, const NumberFormat& format, HojaCalculo& record)
+std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, HojaCalculo& record)
 {
     record.Titulo = singleLineText(boxes[kTitleRow]);
     record.TipoFlujo = singleLineText(boxes[kFlowTypeRow]);
     for (const NumericRow& row : numericRows()) {
         const std::optional<double> value = parseNumber(boxes[row.row], format);
         if (!value)
-            return false;
+            return row.row;
         record.*row.member = *value;
     }
-    return true;
+    return std::nullopt;
 }
 
 CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, std::string_view methodText,
                                      const units::FactoresUnidad& factors, HojaCalculo& record)
 {
-    if (!readBoxes(boxes, format, record)) {
+    if (const std::optional<int> row = readBoxes(boxes, format, record)) {
         CalculationResult r;
         r.outcome = Outcome::Error;
         r.method = methodNumber(methodText).value_or(0);
         r.status = std::string(status::kBadData);
+        r.refusedRow = row;
+        r.unreadable = numberProblem(boxes[*row], format);
         return r;
     }
     return runCalculation(record, methodText, factors);

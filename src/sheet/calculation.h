@@ -44,6 +44,11 @@ struct CalculationResult {
     // The depth exceeded the height: the window shows HN (from the record,
     // in shown units) in box 2 and marks the depth box.
     bool showHeight = false;
+    // The box that holds the refused value, where there is one: the box
+    // that could not be read (an Error with `unreadable` set) or the value
+    // that a failed check names.
+    std::optional<int> refusedRow;
+    std::optional<NumberProblem> unreadable;
 };
 
 // Runs the calculation on a record in shown units.
@@ -52,9 +57,9 @@ CalculationResult runCalculation(engine::HojaCalculo& record, std::string_view m
 
 // Reads the boxes into the record in the record's declaration order: the
 // title and the flow type as text, then the thirty-three numbers. Stops at
-// the first box that is not a number and returns false; the fields read
-// before it keep their new values.
-bool readBoxes(const BoxTexts& boxes, const NumberFormat& format, engine::HojaCalculo& record);
+// the first box that is not a number and returns its row; the fields read
+// before it keep their new values. Nothing when every box was read.
+std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, engine::HojaCalculo& record);
 
 // Reads the boxes and runs the calculation; a box that is not a number ends
 // it as "Datos erroneos".

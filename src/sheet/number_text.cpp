@@ -189,7 +189,16 @@ std::string generalNumberText(double value, const NumberFormat& format)
     return sign + positional(d, decimals, true, format);
 }
 
-std::optional<double> parseNumber(std::string_view text, const NumberFormat& format)
+namespace {
+
+// A number read, or why not: tooLarge for a well-formed number beyond the
+// range of a double.
+struct Parsed {
+    std::optional<double> value;
+    bool tooLarge = false;
+};
+
+Parsed parse(std::string_view text, const NumberFormat& format)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
@@ -232,7 +241,7 @@ std::optional<double> parseNumber(std::string_view text, const NumberFormat& for
         }
     }
     if (mantissaDigits == 0)
-        return std::nullopt;
+        return {};
     long exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
@@ -243,7 +252,7 @@ std::optional<double> parseNumber(std::string_view text, const NumberFormat& for
             expText.remove_prefix(1);
         }
         if (expText.empty() || expText.size() > 6 || expText.find_first_not_of("0123456789") != std::string_view::npos)
-            return std::nullopt;
+            return {};
         std::from_chars(expText.data(), expText.data() + expText.size(), exponent);
         if (negative)
             exponent = -exponent;
@@ -252,22 +261,45 @@ std::optional<double> parseNumber(std::string_view text, const NumberFormat& for
         pos = text.size();
     }
     if (pos != text.size())
-        return std::nullopt;
+        return {};
 
     double value = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (end != plain.data() + plain.size())
-        return std::nullopt;
+        return {};
     if (error == std::errc::result_out_of_range) {
         // Below the smallest double the value is 0; above the largest it
         // cannot be held.
         if (!seenNonZero || leadingPosition + exponent < 0)
-            return 0.0;
-        return std::nullopt;
+            return {0.0};
+        return {std::nullopt, true};
     }
     if (error != std::errc() || !std::isfinite(value))
+        return {};
+    return {value};
+}
+
+} // namespace
+
+std::optional<double> parseNumber(std::string_view text, const NumberFormat& format)
+{
+    return parse(text, format).value;
+}
+
+std::optional<NumberProblem> numberProblem(std::string_view text, const NumberFormat& format)
+{
+    const Parsed parsed = parse(text, format);
+    if (parsed.value)
         return std::nullopt;
-    return value;
+    if (parsed.tooLarge)
+        return NumberProblem::TooLarge;
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return NumberProblem::Empty;
+    const NumberFormat other = format.decimalSeparator == "," ? NumberFormat::point() : NumberFormat::comma();
+    const Parsed withOther = parse(text, other);
+    if (withOther.value || withOther.tooLarge)
+        return NumberProblem::OtherDecimalMark;
+    return NumberProblem::NotANumber;
 }
 
 std::string roundTripText(double value)

@@ -37,6 +37,17 @@ std::string generalNumberText(double value, const NumberFormat& format);
 // range of a double) is refused. Values too small for a double read as 0.
 std::optional<double> parseNumber(std::string_view text, const NumberFormat& format);
 
+// Why parseNumber refused a text, so that the user can be told.
+enum class NumberProblem {
+    Empty,            // nothing but blanks
+    OtherDecimalMark, // a number written with the other decimal mark ("1.5" where it is ",")
+    TooLarge,         // beyond the largest double
+    NotANumber,       // anything else
+};
+
+// The reason parseNumber refuses `text`; nothing when it reads it.
+std::optional<NumberProblem> numberProblem(std::string_view text, const NumberFormat& format);
+
 // The shortest text that reads back as the same double, with a point.
 std::string roundTripText(double value);
 

@@ -4,7 +4,10 @@
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
 #include "engine/solvers.h"
+#include "sheet/method_text.h"
+#include "sheet/rows.h"
 
+#include <algorithm>
 #include <span>
 #include <variant>
 
@@ -180,6 +183,36 @@ std::optional<Check> run(Step step, HojaCalculo& h)
 }
 
 } // namespace
+
+std::optional<int> checkedRow(Check check, int method)
+{
+    const auto given = [method](const char* field) -> std::optional<int> {
+        const int row = numericRowNamed(field)->row;
+        const std::span<const int> inputs = inputRows(method);
+        if (std::find(inputs.begin(), inputs.end(), row) == inputs.end())
+            return std::nullopt;
+        return row;
+    };
+    switch (check) {
+    case Check::Width: return given("WN");
+    case Check::SlopeLow:
+    case Check::SlopeHigh: return given("i");
+    case Check::RoughnessLow:
+    case Check::RoughnessHigh: return given("n");
+    case Check::Discharge: return given("Q");
+    case Check::Velocity: return given("v");
+    case Check::Froude: return given("F");
+    case Check::DepthLow:
+    case Check::DepthHigh: return given("y");
+    case Check::FillingLow:
+    case Check::FillingHigh: return given("PorcY");
+    case Check::Capacity: {
+        const std::optional<int> discharge = given("Q");
+        return discharge ? discharge : given("v");
+    }
+    }
+    return std::nullopt;
+}
 
 std::optional<Check> validateInputs(int method, HojaCalculo& record)
 {

@@ -40,6 +40,11 @@ enum class Check {
 // The message shown when `check` fails.
 std::string_view checkMessage(Check check);
 
+// The box that holds the value `check` refused, for method 1..13: the
+// value it names, or for Capacity the given discharge (or, without one, the
+// given velocity). Nothing when the method has no such input.
+std::optional<int> checkedRow(Check check, int method);
+
 // Runs the checks of method 1..13; returns the first that fails.
 std::optional<Check> validateInputs(int method, engine::HojaCalculo& record);
 

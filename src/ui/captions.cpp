@@ -39,4 +39,21 @@ std::string_view subtitle(Language language)
                                          : "Ovoid pipe Calculator. Uniform flow";
 }
 
+std::string unreadableBoxTip(sheet::NumberProblem problem, Language language, std::string_view text,
+                             std::string_view separator, std::string_view symbol)
+{
+    const bool es = language == Language::Spanish;
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    switch (problem) {
+    case sheet::NumberProblem::Empty: return es ? "Falta el valor" : "The value is missing";
+    case sheet::NumberProblem::OtherDecimalMark:
+        return (es ? "El separador decimal es \"" : "The decimal mark is \"") + std::string(separator) +
+               (es ? "\" aquí: " : "\" here: ") + quoted;
+    case sheet::NumberProblem::TooLarge:
+        return quoted + (es ? " es demasiado grande para " : " is too large for ") + std::string(symbol);
+    case sheet::NumberProblem::NotANumber: break;
+    }
+    return quoted + (es ? " no es un número" : " is not a number");
+}
+
 } // namespace tubrix::ui

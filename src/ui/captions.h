@@ -4,6 +4,9 @@
 // their units and the input notices stay as they are.
 
 #include "sheet/captions.h"
+#include "sheet/number_text.h"
+
+#include <string>
 
 #include <string_view>
 
@@ -29,6 +32,12 @@ std::string_view buttonName(Button button); // the control name, e.g. "Command3b
 std::string_view buttonCaption(Button button, Language language);
 
 std::string_view subtitle(Language language);
+
+// The tip of a box whose text could not be read: why, in the window's
+// language. `text` is what the box held, `separator` the user's decimal
+// mark, `symbol` the box's symbol with its unit ("WN (mm)").
+std::string unreadableBoxTip(sheet::NumberProblem problem, Language language, std::string_view text,
+                             std::string_view separator, std::string_view symbol);
 
 inline constexpr std::string_view kProductWord = "Tubrix";
 inline constexpr int kVersion = 2;

@@ -132,6 +132,10 @@ void MainWindowModel::sheetChanged()
 
 void MainWindowModel::methodSetup()
 {
+    for (BoxView& b : m_boxes) {
+        b.marked = false;
+        b.refusal.clear();
+    }
     for (int row = 1; row < sheet::kRowCount; ++row) {
         BoxView& b = m_boxes[row];
         b.background = colors::kBlack;
@@ -202,6 +206,8 @@ void MainWindowModel::editBox(int row, const std::string& text)
     // The title goes on one line of a file and in one cell of a report: a
     // pasted line break or tab becomes a space.
     writeBox(row, row == sheet::kTitleRow ? sheet::singleLineText(text) : text);
+    m_boxes[row].marked = false;
+    m_boxes[row].refusal.clear();
     notify();
 }
 
@@ -209,11 +215,31 @@ void MainWindowModel::calculate()
 {
     if (m_unitsOpen)
         return;
+    if (!currentMethod()) {
+        // Nothing to calculate: the boxes are not read, so the values the
+        // record holds come back when a method is chosen again.
+        methodSetup();
+        m_status = std::string(sheet::status::kChooseMethod);
+        notify();
+        return;
+    }
+    const sheet::BoxTexts typed = boxTexts();
     const sheet::CalculationResult result =
-        sheet::calculateFromBoxes(boxTexts(), m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
+        sheet::calculateFromBoxes(typed, m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
     methodSetup();
     showResults(result);
+    if (result.refusedRow)
+        markRefusedBox(*result.refusedRow, result, typed[*result.refusedRow]);
     notify();
+}
+
+void MainWindowModel::markRefusedBox(int row, const sheet::CalculationResult& result, const std::string& typed)
+{
+    BoxView& box = m_boxes[row];
+    box.marked = true;
+    box.refusal = result.unreadable ? unreadableBoxTip(*result.unreadable, language(), typed, m_format.decimalSeparator,
+                                                       symbolCaption(row))
+                                    : result.status;
 }
 
 void MainWindowModel::showResults(const sheet::CalculationResult& result)
@@ -269,7 +295,7 @@ void MainWindowModel::beginUnitsChange()
 {
     if (m_unitsOpen)
         return;
-    if (!sheet::readBoxes(boxTexts(), m_format, m_session.record))
+    if (sheet::readBoxes(boxTexts(), m_format, m_session.record))
         methodSetup(); // the copy stopped at a box that is not a number
     m_beforeUnits = m_session.record;
     // Factors are at least 1, so the division cannot overflow.

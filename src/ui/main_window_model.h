@@ -52,6 +52,10 @@ struct BoxView {
     Color background = colors::kBlack;
     Color foreground = colors::kGreen;
     bool enabled = true;
+    // The box holds the value the last calculation refused: it is framed,
+    // and `refusal` says why, until the box is edited.
+    bool marked = false;
+    std::string refusal;
 };
 
 enum class Link {
@@ -155,6 +159,7 @@ class MainWindowModel {
     void sheetChanged();
     void methodSetup();
     void showResults(const sheet::CalculationResult& result);
+    void markRefusedBox(int row, const sheet::CalculationResult& result, const std::string& typed);
     void copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&));
     void notify();
 

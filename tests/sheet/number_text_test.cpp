@@ -195,6 +195,31 @@ TEST(ParseNumber, RefusesWhatIsNotANumber)
     EXPECT_EQ(parseNumber("2٫25", NumberFormat{"٫"}), 2.25);
 }
 
+TEST(ParseNumber, SaysWhyATextIsRefused)
+{
+    struct Row {
+        std::string text;
+        std::optional<NumberProblem> point, comma;
+    };
+    const Row rows[] = {
+        {"1.5", std::nullopt, NumberProblem::OtherDecimalMark},
+        {"1,5", NumberProblem::OtherDecimalMark, std::nullopt},
+        {"", NumberProblem::Empty, NumberProblem::Empty},
+        {"   ", NumberProblem::Empty, NumberProblem::Empty},
+        {"abc", NumberProblem::NotANumber, NumberProblem::NotANumber},
+        {"1e400", NumberProblem::TooLarge, NumberProblem::TooLarge},
+        {"-2e308", NumberProblem::TooLarge, NumberProblem::TooLarge},
+        {"1.5e999", NumberProblem::TooLarge, NumberProblem::OtherDecimalMark},
+        {"1e-999", std::nullopt, std::nullopt},
+        {"inf", NumberProblem::NotANumber, NumberProblem::NotANumber},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(numberProblem(row.text, NumberFormat::point()), row.point);
+        EXPECT_EQ(numberProblem(row.text, NumberFormat::comma()), row.comma);
+    }
+}
+
 TEST(ParseNumber, RoundTripsEveryWrittenForm)
 {
     const double values[] = {0.013,     1.105590123, 0.000618941234,         1e-12,  123456.789, 9999.99999999, 0.3,

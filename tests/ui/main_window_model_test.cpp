@@ -226,6 +226,100 @@ TEST_F(MainWindow, ErrorsAndMissingMethod)
     EXPECT_EQ(model.box(3).text, "0.1"); // shown in the shown units, not as 0.001
 }
 
+// A box that could not be read, or whose value a check refused, is marked
+// with the reason; the status text stays as it is, and the next edit of
+// that box clears the mark.
+TEST_F(MainWindow, RefusalsMarkTheirBox)
+{
+    struct Row {
+        const char* name;
+        int method;
+        std::vector<std::pair<int, const char*>> inputs;
+        int marked;
+        std::string status;
+        std::string tip;
+    };
+    const Row rows[] = {
+        {"Letters",
+         5,
+         {{1, "1000"}, {3, "abc"}, {4, "0.013"}, {6, "0.5"}},
+         3,
+         "Datos erroneos",
+         "\"abc\" is not a number"},
+        {"Empty", 5, {{1, "1000"}, {3, "0.1"}, {4, ""}, {6, "0.5"}}, 4, "Datos erroneos", "The value is missing"},
+        {"OtherDecimalMark",
+         5,
+         {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {6, "0,5"}},
+         6,
+         "Datos erroneos",
+         "The decimal mark is \".\" here: \"0,5\""},
+        {"TooLarge",
+         5,
+         {{1, "1e999"}, {3, "0.1"}, {4, "0.013"}, {6, "0.5"}},
+         1,
+         "Datos erroneos",
+         "\"1e999\" is too large for WN (mm)"},
+        {"RoughnessCheck",
+         5,
+         {{1, "1000"}, {3, "0.1"}, {4, "0.5"}, {6, "0.5"}},
+         4,
+         "El Nº de Manning ha de ser inferior a 0.3",
+         "El Nº de Manning ha de ser inferior a 0.3"},
+        {"Capacity",
+         1,
+         {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "2"}},
+         5,
+         "Capacidad insuficiente",
+         "Capacidad insuficiente"},
+    };
+    model.chooseLanguage(2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        choose(row.method);
+        for (const auto& [r, text] : row.inputs)
+            type(r, text);
+        model.calculate();
+        EXPECT_EQ(model.status(), row.status);
+        for (int r = 0; r < sheet::kRowCount; ++r)
+            EXPECT_EQ(model.box(r).marked, r == row.marked) << r;
+        EXPECT_EQ(model.box(row.marked).refusal, row.tip);
+        type(row.marked, "1");
+        EXPECT_FALSE(model.box(row.marked).marked);
+        EXPECT_TRUE(model.box(row.marked).refusal.empty());
+    }
+    // A successful calculation, or a new method, leaves no mark.
+    enter(5, {{1, "1000"}, {3, "x"}, {4, "0.013"}, {6, "0.5"}});
+    model.calculate();
+    ASSERT_TRUE(model.box(3).marked);
+    choose(5);
+    EXPECT_FALSE(model.box(3).marked);
+}
+
+TEST_F(MainWindowWithComma, RefusalTipsInSpanishWithTheComma)
+{
+    enter(5, {{1, "1000"}, {3, "0.1"}, {4, "0,013"}, {6, "0,5"}});
+    model.calculate();
+    EXPECT_TRUE(model.box(3).marked);
+    EXPECT_EQ(model.box(3).refusal, "El separador decimal es \",\" aquí: \"0.1\"");
+}
+
+// Calculate with no method reads nothing: the values the record held come
+// back when a method is chosen again.
+TEST_F(MainWindow, CalculateWithoutAMethodKeepsTheRecord)
+{
+    enter(5, {{1, "1200"}, {3, "0.5"}, {4, "0.013"}, {6, "0.8"}});
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    const engine::HojaCalculo before = session.record;
+    choose(0);
+    model.calculate();
+    EXPECT_EQ(model.status(), "Seleccione un método de cálculo");
+    EXPECT_EQ(session.record, before);
+    choose(5);
+    EXPECT_EQ(model.box(1).text, "1200");
+    EXPECT_EQ(model.box(6).text, "0.8");
+}
+
 TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
 {
     struct Row {
