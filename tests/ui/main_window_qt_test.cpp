@@ -3,12 +3,14 @@
 // for typing.
 
 #include "fake_platform.h"
+#include "qt_app.h"
 #include "ui/main_window_model.h"
 #include "ui/qt/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,36 +19,67 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tubrix::ui {
 namespace {
 
 class QtWindow : public testing::Test {
   protected:
-    static void SetUpTestSuite()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "ui_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ensureOffscreenApplication(); }
 
     void SetUp() override
     {
-        // A modal dialog would block the test for ever: close any that opens.
+        // A modal dialog that the test did not expect would block it for
+        // ever: close it, and fail the test.
         watchdog = std::make_unique<QTimer>();
-        QObject::connect(watchdog.get(), &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
+        QObject::connect(watchdog.get(), &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                unexpectedDialog =
+                    modal->objectName().toStdString() + " \"" + modal->windowTitle().toStdString() + "\"";
                 modal->close();
+            }
         });
-        watchdog->start(200);
+        watchdog->start(1000);
+        // Qt's own warnings (a font scaled to a size <= 0, a bad style
+        // sheet, ...) are faults of the window too.
+        qtMessages().clear();
+        previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                qtMessages().push_back(text.toStdString());
+        });
         window = std::make_unique<MainWindow>(model, platform);
         window->show();
         QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        watchdog.reset();
+        qInstallMessageHandler(previousHandler);
+        EXPECT_TRUE(unexpectedDialog.empty()) << "a dialog was left open: " << unexpectedDialog;
+        for (const std::string& message : qtMessages())
+            ADD_FAILURE() << "Qt said: " << message;
+    }
+
+    static std::vector<std::string>& qtMessages()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+
+    // Every result box shows its whole text: it fits the box in the font
+    // the box has.
+    void expectWholeTexts()
+    {
+        for (int row = 1; row < sheet::kRowCount; ++row) {
+            QLineEdit* box = find<QLineEdit>(("Text1_" + std::to_string(row)).c_str());
+            SCOPED_TRACE(box->text().toStdString());
+            EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()), box->width() - 4);
+        }
     }
 
     template <typename T> T* find(const char* name)
@@ -68,6 +101,8 @@ class QtWindow : public testing::Test {
     FakePlatform platform{","};
     MainWindowModel model{session, platform};
     std::unique_ptr<QTimer> watchdog;
+    std::string unexpectedDialog;
+    QtMessageHandler previousHandler = nullptr;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -156,6 +191,11 @@ TEST_F(QtWindow, UnitsWindowIsModalAndAcceptChangesTheSheet)
         EXPECT_EQ(dialog->objectName(), "Form33");
         EXPECT_TRUE(model.unitsWindowOpen());
         dialogSeen = true;
+        // Every list shows its entries whole beside its arrow.
+        for (QComboBox* list : dialog->findChildren<QComboBox*>())
+            for (int k = 0; k < list->count(); ++k)
+                EXPECT_LE(QFontMetrics(list->font()).horizontalAdvance(list->itemText(k)), list->width() - 24)
+                    << list->itemText(k).toStdString();
         QTest::mouseClick(dialog->findChild<QPushButton*>("Command4"), Qt::LeftButton); // "U.S"
         EXPECT_EQ(dialog->findChild<QLabel*>("Label7")->text(), "WN (in)");
         QTest::mouseClick(dialog->findChild<QPushButton*>("Command10"), Qt::LeftButton); // "Aceptar"
@@ -179,6 +219,54 @@ TEST_F(QtWindow, ClosingTheUnitsWindowIsSalir)
     EXPECT_FALSE(model.unitsWindowOpen());
     EXPECT_EQ(find<QLineEdit>("Text1_1")->text(), "1200");
     EXPECT_EQ(find<QLabel>("Label1B_1")->text(), "WN (mm)");
+}
+
+// Results of 100 and more, and long captions, are shown whole: a smaller
+// font where they would not fit, and the full value as a tip.
+TEST_F(QtWindow, LongResultsAndCaptionsAreShownWhole)
+{
+    emit find<QComboBox>("Combo1")->activated(1);
+    typeInto("Text1_1", "3000");
+    typeInto("Text1_3", "0,1");
+    typeInto("Text1_4", "0,013");
+    typeInto("Text1_5", "10");
+    QTest::keyClick(find<QLineEdit>("Text1_5"), Qt::Key_Return);
+    ASSERT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+    QLineEdit* perimeter = find<QLineEdit>("Text1_12"); // Pm in mm: over a thousand
+    EXPECT_GE(perimeter->text().size(), 15);
+    EXPECT_EQ(perimeter->toolTip(), perimeter->text());
+    expectWholeTexts();
+
+    // The captions end before their boxes, and fit there.
+    session.units.set(session.tables, units::kPendiente, 1); // slope in m/m
+    model.activate();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->objectName().startsWith("Label1"))
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width() + 1);
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            EXPECT_FALSE(label->geometry().intersects(box->geometry())) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(find<QLabel>("Label1B_30")->text().endsWith("(m/m)"));
+}
+
+// A box that could not be read is framed and says why in its tip.
+TEST_F(QtWindow, AnUnreadableBoxIsMarked)
+{
+    emit find<QComboBox>("Combo1")->activated(5);
+    typeInto("Text1_1", "1200");
+    typeInto("Text1_3", "0.5"); // the point, where the comma is the mark
+    typeInto("Text1_4", "0,013");
+    typeInto("Text1_6", "0,8");
+    QTest::mouseClick(find<QPushButton>("Command3b"), Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>("Label56")->text(), "Datos erroneos");
+    QLineEdit* slope = find<QLineEdit>("Text1_3");
+    EXPECT_TRUE(slope->styleSheet().contains("border"));
+    EXPECT_EQ(slope->toolTip(), "El separador decimal es \",\" aquí: \"0.5\"");
+    typeInto("Text1_3", "0,5");
+    EXPECT_FALSE(slope->styleSheet().contains("border"));
+    EXPECT_TRUE(slope->toolTip().isEmpty());
 }
 
 } // namespace

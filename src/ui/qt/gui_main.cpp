@@ -2,6 +2,7 @@
 // made here once and shared with the window by reference.
 
 #include "ui/main_window_model.h"
+#include "ui/qt/fitted_window.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/qt_platform.h"
 
@@ -21,8 +22,12 @@ int main(int argc, char** argv)
     tubrix::ui::Session session;
     tubrix::ui::QtPlatformServices platform;
     tubrix::ui::MainWindowModel model(session, platform);
-    tubrix::ui::MainWindow window(model, platform);
+    const std::unique_ptr<QScrollArea> frame = tubrix::ui::frameIfNeeded(tubrix::ui::MainWindow::contentSize());
+    tubrix::ui::MainWindow window(model, platform, frame.get());
     platform.setDialogParent(&window);
-    window.show();
-    return QApplication::exec();
+    tubrix::ui::showFitted(window, frame.get());
+    const int status = QApplication::exec();
+    if (frame)
+        frame->takeWidget(); // the window is destroyed by its own scope
+    return status;
 }

@@ -75,6 +75,23 @@ class SheetBox : public QLineEdit {
     QString m_separator;
 };
 
+constexpr int kBoxFontPixels = 10;
+
+// The pixel size, from the boxes' 10 down to 6, at which the whole text
+// fits inside the box.
+int fittedBoxFont(const QLineEdit* box, const QString& text)
+{
+    QFont font = box->font();
+    const int room = box->width() - 6; // the frame and the text margins
+    int size = kBoxFontPixels;
+    for (; size > 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    return size;
+}
+
 // Shows a caption in its label, in a smaller font when the dialog font
 // would cut it off ("Coeficiente de rugosidad", "V(Qmax) (m/s)" in their
 // narrow places); a caption that still does not fit shows whole as a tip.
@@ -99,9 +116,9 @@ MainWindow::MainWindow(MainWindowModel& model, PlatformServices& platform, QWidg
     : QWidget(parent), m_model(model), m_platform(platform)
 {
     setObjectName("Form20_Programa");
-    // Outer size 13245 x 12270 twips; the frame takes its share of it.
-    setFixedSize(kWindowWidthTwips / kTwipsPerPixel - 8, kWindowHeightTwips / kTwipsPerPixel - 36);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(contentSize());
+    if (!parent)
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(dialogFont(font()));
     setStyleSheet(QStringLiteral("QPushButton { padding: 0px 1px; font-size: 10px; }"));
     build();
@@ -110,6 +127,12 @@ MainWindow::MainWindow(MainWindowModel& model, PlatformServices& platform, QWidg
 }
 
 MainWindow::~MainWindow() = default;
+
+QSize MainWindow::contentSize()
+{
+    // Outer size 13245 x 12270 twips; the frame takes its share of it.
+    return {kWindowWidthTwips / kTwipsPerPixel - 8, kWindowHeightTwips / kTwipsPerPixel - 36};
+}
 
 QLineEdit* MainWindow::makeBox(int row)
 {
@@ -174,7 +197,9 @@ void MainWindow::build()
     }
 
     connect(makeButton(Button::Calculate), &QPushButton::clicked, this, [this] { m_model.calculate(); });
-    connect(makeButton(Button::Exit), &QPushButton::clicked, this, [this] { close(); });
+    // The window may sit inside a scrolled frame on a small screen: close
+    // whatever holds it.
+    connect(makeButton(Button::Exit), &QPushButton::clicked, this, [this] { window()->close(); });
     connect(makeButton(Button::Open), &QPushButton::clicked, this, [this] { m_model.openFile(); });
     connect(makeButton(Button::Save), &QPushButton::clicked, this, [this] { m_model.saveFile(); });
     connect(makeButton(Button::Units), &QPushButton::clicked, this, [this] { changeUnits(); });
@@ -229,6 +254,23 @@ void MainWindow::build()
         }
     }
 
+    // A caption ends where the box beside it begins: the layout's stated
+    // label widths run under some boxes.
+    auto endBeforeBoxes = [this](QLabel* label) {
+        QRect place = label->geometry();
+        for (const QLineEdit* box : m_boxes) {
+            const QRect b = box->geometry();
+            if (b.top() < place.bottom() && b.bottom() > place.top() && b.left() > place.left() &&
+                b.left() <= place.right())
+                place.setRight(b.left() - 3);
+        }
+        label->setGeometry(place);
+    };
+    for (auto& [row, label] : m_nameLabels)
+        endBeforeBoxes(label);
+    for (auto& [element, label] : m_symbolLabels)
+        endBeforeBoxes(label);
+
     m_diagram = new SectionView(this);
     m_diagram->setObjectName("Picture1");
     m_diagram->setGeometry(pixels(*placeOf("Picture1")));
@@ -250,15 +292,22 @@ void MainWindow::render()
             box->setCursorPosition(0);
         }
         box->setEnabled(view.enabled);
-        // Disabled boxes keep their colours: they show results.
+        // Disabled boxes keep their colours: they show results. A long
+        // value gets a smaller font rather than losing its last digits; a
+        // refused value gets a frame.
+        const int fontPixels = fittedBoxFont(box, text);
         const QString look =
-            QStringLiteral(
-                "QLineEdit, QLineEdit:disabled { background: %1; color: %2; font-size: 10px; padding: 0px; }")
-                .arg(css(view.background), css(view.foreground));
+            QStringLiteral("QLineEdit, QLineEdit:disabled { background: %1; color: %2; font-size: %3px; padding: "
+                           "0px; %4 }")
+                .arg(css(view.background), css(view.foreground), QString::number(fontPixels),
+                     view.marked ? QStringLiteral("border: 2px solid rgb(255,0,150);") : QString());
         if (m_boxLooks[row] != look) {
             m_boxLooks[row] = look;
             box->setStyleSheet(look);
         }
+        box->setToolTip(view.marked                   ? QString::fromStdString(view.refusal)
+                        : fontPixels < kBoxFontPixels ? text
+                                                      : QString());
         fitText(m_nameLabels[row], qs(m_model.nameCaption(row)));
     }
     for (auto& [element, label] : m_symbolLabels)

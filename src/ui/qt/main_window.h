@@ -25,7 +25,12 @@ class UnitsWindowModel;
 
 class MainWindow : public QWidget {
   public:
+    // Without a parent the window is a top-level window of its own; with
+    // one (a scrolled frame on a small screen) it is that frame's content.
     MainWindow(MainWindowModel& model, PlatformServices& platform, QWidget* parent = nullptr);
+
+    // The fixed size of the window's client area.
+    static QSize contentSize();
     ~MainWindow() override;
 
     // Shows the model's state on the widgets.

@@ -5,11 +5,36 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tubrix::ui {
+
+namespace {
+
+// The pixel size, from 10 down to 8, at which every entry of the list fits
+// beside its arrow ("Calados y más" does not at 10).
+int fittedListFont(const QComboBox* list)
+{
+    QFont font = list->font();
+    const int room = list->width() - 26; // the arrow and the margins
+    int size = 10;
+    for (; size > 8; --size) {
+        font.setPixelSize(size);
+        int widest = 0;
+        for (int k = 0; k < list->count(); ++k)
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(list->itemText(k)));
+        if (widest <= room)
+            break;
+    }
+    return size;
+}
+
+} // namespace
 
 namespace {
 
@@ -44,7 +69,10 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
     auto* units = new QLabel(QStringLiteral("UNIDADES"), this);
     units->setObjectName("Label35");
     units->setGeometry(pixels({3975, 300, 1050, 240}));
-    units->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    // White on a dark backing: on the dialog's pale blue-grey alone it
+    // could hardly be read.
+    units->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: rgb(30,60,120);"));
+    units->setAlignment(Qt::AlignCenter);
 
     for (int m = 1; m <= kUnitLists; ++m) {
         const ListPlace& place = kPlaces[m - 1];
@@ -60,10 +88,10 @@ UnitsDialog::UnitsDialog(UnitsWindowModel& model, QWidget* parent) : QDialog(par
         m_previews[m - 1] = preview;
         auto* list = new QComboBox(this);
         list->setObjectName(place.list);
-        list->setStyleSheet(QStringLiteral("font-size: 10px;"));
         list->setGeometry(pixels({2220, place.top, 1395, 315}));
         for (const std::string& entry : model.entries(m))
             list->addItem(QString::fromStdString(entry));
+        list->setStyleSheet(QStringLiteral("font-size: %1px;").arg(fittedListFont(list)));
         list->installEventFilter(this);
         connect(list, &QComboBox::activated, this, [this, m](int index) { m_model.chooseEntry(m, index); });
         m_lists[m - 1] = list;
