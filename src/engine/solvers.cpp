@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tubrix::engine {
 
@@ -63,16 +64,16 @@ class Bracket {
     double m_lower, m_upper;
 };
 
-// A search on [0, 2 * 1.42942 WN] for a residual that grows with the depth
-// and has no counter: it ends on the tolerance, on an exact root, or where
-// the bracket sticks, accepting the depth there when the residual is within
-// the rounding of the searched quantity. `quantityAt(y)` gives that
-// quantity; its value at the first trial sets the rounding scale.
+// A search on [lower, upper] for a residual that grows with the depth and
+// has no counter: it ends on the tolerance, on an exact root, or where the
+// bracket sticks, accepting the depth there when the residual is within the
+// rounding of the searched quantity. `quantityAt(y)` gives that quantity;
+// its value at the first trial sets the rounding scale.
 template <typename Quantity>
-SolverResult searchIncreasing(double WN, double target, double tolerance, Quantity quantityAt)
+SolverResult searchIncreasing(double lower, double upper, double target, double tolerance, Quantity quantityAt)
 {
     SolverResult r;
-    Bracket bracket(0.0, checked::finite(kMaxDischargeDepthFraction * WN * 2.0));
+    Bracket bracket(lower, upper);
     double scale = 0.0;
     while (r.evaluations < kEvaluationGuard) {
         r.y = bracket.trial();
@@ -103,11 +104,17 @@ double dischargeAt(double WN, double n, double i, double y)
     return CaudalDesdeVelocidad(v, g.A);
 }
 
+double fullBracket(double WN)
+{
+    return checked::finite(kMaxDischargeDepthFraction * WN * 2.0);
+}
+
 } // namespace
 
 SolverResult CaladoDesdeArea(double Atarget, double WN)
 {
-    return searchIncreasing(WN, Atarget, kAreaTolerance, [WN](double y) { return GeometriaOvoide(WN, y).A; });
+    return searchIncreasing(0.0, fullBracket(WN), Atarget, kAreaTolerance,
+                            [WN](double y) { return GeometriaOvoide(WN, y).A; });
 }
 
 NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget)
@@ -115,10 +122,34 @@ NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget)
     // The sheet's discharge is rewritten with the discharge at the depth
     // found, which the last evaluation computed.
     NormalDepthResult r;
-    static_cast<SolverResult&>(r) = searchIncreasing(WN, Qtarget, kDischargeTolerance, [&](double y) {
+    static_cast<SolverResult&>(r) = searchIncreasing(0.0, fullBracket(WN), Qtarget, kDischargeTolerance, [&](double y) {
         r.Q = dischargeAt(WN, n, i, y);
         return r.Q;
     });
+    return r;
+}
+
+std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, double i, double Qtarget)
+{
+    const ReferenceState full = CapacidadSeccionLlena(WN, n, i);
+    const ReferenceState peak = CapacidadMaxima(WN, n, i);
+    if (!(Qtarget > full.Q && Qtarget <= peak.Q))
+        return std::nullopt;
+    NormalDepthResult r;
+    if (Qtarget == peak.Q) {
+        r.y = peak.y;
+        r.Q = peak.Q;
+        r.converged = true;
+        return r;
+    }
+    // Above the depth of maximum discharge Q falls with the depth: search
+    // on -Q, which grows.
+    static_cast<SolverResult&>(r) = searchIncreasing(peak.y, full.y, -Qtarget, kDischargeTolerance, [&](double y) {
+        r.Q = dischargeAt(WN, n, i, y);
+        return -r.Q;
+    });
+    if (!r.converged)
+        throw EngineFault(EngineFault::Kind::NoConvergence);
     return r;
 }
 

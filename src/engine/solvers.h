@@ -32,6 +32,8 @@
 // Inputs and results are in calculation units (m, m2, m/s, m3/s, m/m).
 // Arithmetic faults throw EngineFault (engine/fault.h).
 
+#include <optional>
+
 namespace tubrix::engine {
 
 struct SolverResult {
@@ -55,6 +57,17 @@ struct NormalDepthResult : SolverResult {
 // then runs where Q(y) increases and of two depths carrying the same
 // discharge returns the lower.
 NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget);
+
+// The upper normal depth. Between the full-section discharge Qll and the
+// maximum discharge Qmax, Manning's discharge is carried at two depths: the
+// lower one, which CaladoNormal finds, and one between the depth of maximum
+// discharge and the crown, where the discharge falls as the depth rises
+// (the wetted perimeter grows faster than the area near the crown). For
+// Qll < Q < Qmax this is the bisection of CaladoNormal on
+// [y(Qmax), y(Qll)], to the same tolerance; at Q = Qmax exactly the two
+// depths meet at y(Qmax); outside (Qll, Qmax] there is none. Throws
+// NoConvergence when the search stops short of its tolerance.
+std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, double i, double Qtarget);
 
 // Bracket [0, 1.5 WN]; stops when |Q_F(y) - Q target| < 1e-10 m3/s, or, from
 // the 50 000th trial on, when it is below 1 m3/s. Q_F(y) = F sqrt(9.81 L) A.
