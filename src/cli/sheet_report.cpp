@@ -2,6 +2,7 @@
 
 #include "sheet/method_text.h"
 #include "sheet/rows.h"
+#include "sheet/second_depth.h"
 
 #include <algorithm>
 #include <sstream>
@@ -30,6 +31,13 @@ void writeRow(std::ostringstream& out, int rowIndex, const SheetView& view, cons
     const std::string name(sheet::rowNameCaption(rowIndex, view.language));
     const std::string symbol = sheet::symbolLabelCaption(element, view.language, view.tables, view.current);
     out << "  " << padded(name, 28) << padded(symbol, 30) << values[rowIndex] << '\n';
+}
+
+std::optional<double> otherDepth(const SheetView& view)
+{
+    if (view.result.outcome != sheet::Outcome::Calculated)
+        return std::nullopt;
+    return sheet::otherNormalDepth(view.record, units::refreshFactors(view.tables, view.current));
 }
 
 } // namespace
@@ -67,6 +75,18 @@ std::string readableSheet(const SheetView& view)
             if (row != 0)
                 writeRow(out, row, view, values);
     }
+    if (const std::optional<double> y2 = otherDepth(view)) {
+        const std::string depth =
+            sheet::FormatoNumero(*y2, point) + " " + units::unitName(view.tables, view.current, units::kCalado);
+        const bool upper = *y2 > view.record.y;
+        out << '\n'
+            << (view.language == Language::Spanish
+                    ? "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = " + depth +
+                          (upper ? ", entre y(Qmax) y la clave." : ", por debajo de y(Qmax).")
+                    : "Note: the same discharge also flows uniformly at the depth y2 = " + depth +
+                          (upper ? ", between y(Qmax) and the crown." : ", below y(Qmax)."))
+            << '\n';
+    }
     return out.str();
 }
 
@@ -83,6 +103,10 @@ nlohmann::ordered_json sheetJson(const SheetView& view)
     j["TipoFlujo"] = view.record.TipoFlujo;
     for (const sheet::NumericRow& row : sheet::numericRows())
         j[std::string(row.field)] = view.record.*row.member;
+    // The other depth that carries the same discharge, in the depth unit,
+    // where there is one.
+    if (const std::optional<double> y2 = otherDepth(view))
+        j["y2"] = *y2;
     return j;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/methods.h"
 #include "sheet/method_text.h"
+#include "sheet/second_depth.h"
 #include "sheet/status_texts.h"
 #include "sheet/text_encoding.h"
 
@@ -252,6 +253,8 @@ void MainWindowModel::showResults(const sheet::CalculationResult& result)
             writeBox(row.row, values[row.row]);
         const double depthFactor = factors()[units::kCalado];
         m_drawnFlow = FlowToDraw{h.y / depthFactor, h.ycrit / depthFactor};
+        if (const std::optional<double> y2 = sheet::otherNormalDepth(h, factors()))
+            m_drawnFlow->y2 = *y2 / depthFactor;
     }
     if (result.showHeight) {
         // Show the height the depth exceeded: a depth typed in another unit

@@ -82,6 +82,8 @@ SectionDrawing draw(double WN, bool known, const std::optional<FlowToDraw>& flow
         d.depth = y;
         if (flow->ycrit > 0 && flow->ycrit <= HN)
             d.critical = flow->ycrit;
+        if (flow->y2 && *flow->y2 > 0 && *flow->y2 <= HN)
+            d.second = flow->y2;
     }
 
     auto text = [&](const char* symbol, double multiple) {

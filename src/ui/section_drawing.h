@@ -26,12 +26,14 @@ struct SectionDrawing {
     std::vector<Point> water;       // closed polygon of the flow area, empty without results
     std::optional<double> depth;    // water surface (m)
     std::optional<double> critical; // critical depth (m)
+    std::optional<double> second;   // the other normal depth of the same discharge (m)
     std::vector<DimensionMark> marks;
 };
 
 struct FlowToDraw {
-    double y;     // computed depth (m)
-    double ycrit; // critical depth (m)
+    double y;                      // computed depth (m)
+    double ycrit;                  // critical depth (m)
+    std::optional<double> y2 = {}; // the other normal depth, where there is one (m)
 };
 
 // The drawing for a section of width `WN` metres (a unit section when WN is

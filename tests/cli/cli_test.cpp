@@ -93,7 +93,20 @@ TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
     EXPECT_EQ(j["TipoFlujo"], "Subcrítico");
     EXPECT_EQ(j["F"].get<double>(), 0.24218806474167934);
     EXPECT_EQ(j["WN"].get<double>(), 1000);
-    EXPECT_EQ(j.size(), 3u + 2u + 33u);
+    // y = 1.35 m lies above the depth (0.861 HN) where Q first reaches Qll:
+    // the same discharge flows at a second depth, above y(Qmax).
+    ASSERT_TRUE(j.contains("y2"));
+    EXPECT_GT(j["y2"].get<double>(), j["yQmax"].get<double>());
+    EXPECT_LT(j["y2"].get<double>(), 1.5);
+    EXPECT_EQ(j.size(), 3u + 2u + 33u + 1u);
+    // Half full, one depth carries the discharge: no such key.
+    const CliRun half = run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.75"});
+    EXPECT_FALSE(nlohmann::json::parse(half.out).contains("y2"));
+    EXPECT_EQ(run({"calc", "--method", "5", "WN=1000", "n=0.013", "i=0.1", "y=0.75"}).out.find("y2"),
+              std::string::npos);
+    const CliRun note = run({"calc", "--method", "2", "--lang", "en", "WN=1000", "n=0.013", "Q=1", "y=1.35"});
+    EXPECT_NE(note.out.find("Note: the same discharge also flows uniformly at the depth y2 = 1.4"), std::string::npos)
+        << note.out;
 }
 
 TEST(TubrixCli, InvalidUtf8InTheTitleStillGivesValidJson)

@@ -433,8 +433,20 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
     ASSERT_TRUE(d.critical.has_value());
     EXPECT_FALSE(d.water.empty());
     EXPECT_EQ(d.marks.front().text, "WN = 1200 mm");
+    EXPECT_FALSE(d.second.has_value()); // half full: one depth carries this discharge
     model.activate();
     EXPECT_TRUE(model.sectionDrawing().water.empty());
+
+    // Between Qll and Qmax the other depth of the same discharge is drawn
+    // too, above y(Qmax).
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1.25"}});
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    const SectionDrawing near = model.sectionDrawing();
+    ASSERT_TRUE(near.second.has_value());
+    EXPECT_GT(*near.second, 1.42942);
+    EXPECT_LT(*near.second, 1.5);
+    EXPECT_LT(*near.depth, 1.42942);
 }
 
 } // namespace

@@ -40,6 +40,8 @@ TEST(SectionView, LabelsStandClearOfEveryLine)
         {"Empty", 1.0, std::nullopt},
         {"Typical", 1.0, FlowToDraw{1.1055895019, 0.694986476}},
         {"NearlyFull", 1.4, FlowToDraw{2.05, 1.2}},
+        {"TwoNormalDepths", 1.0, FlowToDraw{1.3, 0.76, 1.4957}},
+        {"UpperGiven", 1.0, FlowToDraw{1.45, 0.8, 1.4066}},
         {"CloseSurfaces", 0.6, FlowToDraw{0.31, 0.30}},
         {"AtTheJunction", 1.0, FlowToDraw{1.0, 0.98}},
         {"Shallow", 0.8, FlowToDraw{0.02, 0.015}},

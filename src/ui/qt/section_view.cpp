@@ -134,6 +134,7 @@ SectionScene SectionView::scene() const
     const Surface surfaces[] = {
         {m_drawing.depth, "y", QPen(QColor(20, 70, 170), 1.5), QColor(20, 70, 170)},
         {m_drawing.critical, "y crit", QPen(QColor(200, 60, 30), 1.2, Qt::DashLine), QColor(200, 60, 30)},
+        {m_drawing.second, "y2", QPen(QColor(0, 140, 70), 1.6, Qt::DashDotLine), QColor(0, 120, 60)},
     };
     std::vector<SectionScene::Label> wanted;
     for (const Surface& surface : surfaces) {
