@@ -1,7 +1,9 @@
 #include "cli/cli_app.h"
 
+#include "cli/curve_report.h"
 #include "cli/sheet_report.h"
 #include "files/calculation_file.h"
+#include "reports/rating_table.h"
 #include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/captions.h"
@@ -25,7 +27,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ... | "
-    "tubrix-cli open FILE [--json | --report | --summary]";
+    "tubrix-cli open FILE [--json | --report | --summary] | "
+    "tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..] [--csv [--decimal comma] | --json]";
 
 constexpr const char* kFieldHelp = R"(Given values, FIELD=VALUE:
   FIELD is a field of the calculation record: WN (width), n (Manning's
@@ -62,6 +65,16 @@ prints the sheet, or with --json the JSON object, with --report the report
 and with --summary the summary that the window copies to the clipboard (one
 line per row, cells separated by tabs, numbers with the point). Row names
 follow the language saved in the file.
+
+Rating table, tubrix-cli curve WN=.. n=.. i=.. [Q=..]: the hydraulic
+elements of the section at --points depths evenly spaced from the invert
+to the crown (default 101, from 2 to 100000), plus the depth of maximum
+discharge (yQmax), the full section (yQll) and, when Q is given, its
+critical depth (ycrit): y, y/HN, A, Pm, Rh, T, v, Q, F, E and the ratios
+Q/Qll, v/vll, A/Amax, Rh/Rhll, in the --units chosen. --csv writes CSV for a
+spreadsheet (',' between cells and the decimal point; with --decimal comma,
+';' and the decimal comma), --json one JSON object. A width, roughness or
+slope the methods would refuse is refused with the same message (exit 1).
 )";
 
 class UsageError : public std::runtime_error {
@@ -241,6 +254,23 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     jsonFlag->excludes(reportFlag)->excludes(summaryFlag);
     reportFlag->excludes(summaryFlag);
 
+    int points = reports::kDefaultRatingPoints;
+    bool curveCsv = false;
+    bool curveJson = false;
+    std::string decimal = "point";
+    std::string curveUnits = unitText;
+    std::vector<std::string> curveAssignments;
+    CLI::App* curve = app.add_subcommand("curve", "Print the rating table (hydraulic elements) of a section.");
+    curve->add_option("--points", points, "Evenly spaced depths, 2 to 100000 (default 101)")
+        ->check(CLI::Range(reports::kMinRatingPoints, reports::kMaxRatingPoints));
+    curve->add_option("--units", curveUnits, "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    CLI::Option* csvFlag = curve->add_flag("--csv", curveCsv, "Write CSV for a spreadsheet");
+    CLI::Option* curveJsonFlag = curve->add_flag("--json", curveJson, "Print one JSON object");
+    curve->add_option("--decimal", decimal, "CSV decimal mark: point (',' between cells) or comma (';')")
+        ->check(CLI::IsMember({"point", "comma"}));
+    csvFlag->excludes(curveJsonFlag);
+    curve->add_option("values", curveAssignments, "WN=.. n=.. i=.. [Q=..]");
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -248,6 +278,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         // The calculation's help ends with the field help already.
         if (calc->parsed())
             out << calc->help();
+        else if (curve->parsed())
+            out << curve->help() << kFieldHelp;
         else
             out << (open->parsed() ? open->help() : app.help()) << kFieldHelp;
         return kExitDone;
@@ -256,6 +288,37 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     const units::TablasUnidades tables = units::CrearTablasUnidades();
+    if (curve->parsed()) {
+        units::UnidadesActuales current;
+        engine::HojaCalculo record;
+        std::set<std::string> given;
+        try {
+            current = parseUnits(curveUnits, tables);
+            for (const std::string& assignment : curveAssignments)
+                assign(record, assignment, given);
+            for (const std::string& field : given)
+                if (field != "WN" && field != "n" && field != "i" && field != "Q")
+                    throw UsageError("curve takes WN, n, i and optionally Q, not " + field);
+        } catch (const UsageError& e) {
+            return usageError(err, e.what());
+        }
+        const reports::RatingOutcome rating =
+            reports::buildRatingTable(record, given.count("Q") > 0, units::refreshFactors(tables, current), points);
+        if (!rating.table) {
+            err << "tubrix-cli: " << rating.status << '\n';
+            return kExitNotCalculated;
+        }
+        if (curveJson)
+            out << ratingTableJson(*rating.table, tables, current).dump(2) << '\n';
+        else if (curveCsv)
+            out << reports::ratingTableCsv(*rating.table, tables, current,
+                                           decimal == "comma" ? sheet::NumberFormat::comma()
+                                                              : sheet::NumberFormat::point(),
+                                           decimal == "comma" ? ';' : ',');
+        else
+            out << readableRatingTable(*rating.table, tables, current);
+        return kExitDone;
+    }
     if (open->parsed()) {
         const OpenOutput output = report     ? OpenOutput::Report
                                   : summary  ? OpenOutput::Summary

@@ -84,6 +84,8 @@ constexpr Step kMethod10[] = {Width,        RoughnessLow, RoughnessHigh,    Disc
 constexpr Step kMethod11[] = {Width, SlopeLow, SlopeHigh, Discharge, FillingLow, FillingHigh, FillingNudge};
 constexpr Step kMethod12[] = {Width,     RoughnessLow, RoughnessHigh, SlopeLow,
                               SlopeHigh, FillingLow,   FillingHigh,   FillingNudge};
+// The section alone, for the hydraulic elements: width, roughness, slope.
+constexpr Step kSection[] = {Width, RoughnessLow, RoughnessHigh, SlopeLow, SlopeHigh};
 constexpr Step kMethod13[] = {Width, SlopeLow, SlopeHigh, Velocity, FillingLow, FillingHigh, FillingNudge};
 
 std::span<const Step> sequence(int method)
@@ -183,6 +185,14 @@ std::optional<Check> run(Step step, HojaCalculo& h)
 }
 
 } // namespace
+
+std::optional<Check> validateSection(HojaCalculo& record)
+{
+    for (const Step& step : kSection)
+        if (const std::optional<Check> failed = run(step, record))
+            return failed;
+    return std::nullopt;
+}
 
 std::optional<int> checkedRow(Check check, int method)
 {

@@ -48,6 +48,10 @@ std::optional<int> checkedRow(Check check, int method);
 // Runs the checks of method 1..13; returns the first that fails.
 std::optional<Check> validateInputs(int method, engine::HojaCalculo& record);
 
+// The checks of the section alone (width, roughness, slope, in calculation
+// units), as the methods make them: for the hydraulic elements.
+std::optional<Check> validateSection(engine::HojaCalculo& record);
+
 // After method 1 has run: the area of the normal depth must fit the section.
 std::optional<Check> validateResults(int method, const engine::HojaCalculo& record);
 

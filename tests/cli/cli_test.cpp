@@ -118,6 +118,77 @@ TEST(TubrixCli, InvalidUtf8InTheTitleStillGivesValidJson)
     EXPECT_EQ(nlohmann::json::parse(r.out)["Titulo"], "ÿþ"); // read as Windows-1252
 }
 
+TEST(TubrixCliCurve, RatingTableRowsMarksAndForms)
+{
+    const CliRun json = run({"curve", "--json", "WN=1000", "n=0.013", "i=0.1", "Q=1"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    const nlohmann::json& rows = j["rows"];
+    // 101 even rows, y(Qmax) and the critical depth between them; the
+    // full section falls on the last even row.
+    ASSERT_EQ(rows.size(), 103u);
+    EXPECT_EQ(rows[0]["y"], 0.0);
+    EXPECT_EQ(rows[102]["y/HN"], 1.0);
+    EXPECT_EQ(rows[102]["mark"], "yQll");
+    int marked = 0;
+    double previous = -1;
+    for (const nlohmann::json& row : rows) {
+        EXPECT_GT(row["y"].get<double>(), previous);
+        previous = row["y"].get<double>();
+        if (!row.contains("mark"))
+            continue;
+        ++marked;
+        if (row["mark"] == "yQmax") {
+            EXPECT_DOUBLE_EQ(row["y"].get<double>(), 1.42942);
+        } else if (row["mark"] == "ycrit") {
+            EXPECT_NEAR(row["y"].get<double>(), 0.6949864760, 1e-9);
+        }
+    }
+    EXPECT_EQ(marked, 3);
+    EXPECT_EQ(j["units"][2], "mm");
+    EXPECT_NEAR(j["Qmax"].get<double>() / j["Qll"].get<double>(), 1.0632, 1e-4);
+
+    // CSV for both kinds of spreadsheet.
+    const CliRun point = run({"curve", "--csv", "--points", "3", "WN=1000", "n=0.013", "i=0.1"});
+    ASSERT_EQ(point.status, 0);
+    EXPECT_EQ(point.out.substr(0, point.out.find("\r\n")),
+              "y (m),y/HN,A (m²),Pm (mm),Rh (mm),T (m),v (m/s),Q (m³/s),F,E (m),Q/Qll,v/vll,A/Amax,Rh/Rhll,mark");
+    EXPECT_NE(point.out.find("\r\n0.75,0.5,0.50932028122196"), std::string::npos) << point.out;
+    const CliRun comma = run({"curve", "--csv", "--decimal", "comma", "--points", "3", "WN=1000", "n=0.013", "i=0.1"});
+    EXPECT_NE(comma.out.find("\r\n0,75;0,5;0,50932028122196"), std::string::npos) << comma.out;
+    // Other units.
+    const CliRun feet =
+        run({"curve", "--json", "--units", "4,3,4,4,5,3", "--points", "2", "WN=3.2808", "n=0.013", "i=0.001"});
+    ASSERT_EQ(feet.status, 0) << feet.err;
+    EXPECT_EQ(nlohmann::json::parse(feet.out)["units"][3], "ft");
+}
+
+TEST(TubrixCliCurve, RefusesWhatTheMethodsRefuse)
+{
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"curve", "WN=0", "n=0.013", "i=0.1"}, 1, "La anchura del ovoide ha de ser superior a 0"},
+        {{"curve", "WN=1000", "n=0.5", "i=0.1"}, 1, "El Nº de Manning ha de ser inferior a 0.3"},
+        {{"curve", "WN=1000", "n=0.013", "i=20"}, 1, "La pendiente ha de ser inferior al 10%"},
+        {{"curve", "WN=1000", "n=0.013", "i=0.1", "Q=0"}, 1, "El Caudal ha de ser superior a 0"},
+        {{"curve", "--points", "1", "WN=1000", "n=0.013", "i=0.1"}, 2, "--points"},
+        {{"curve", "--points", "100001", "WN=1000", "n=0.013", "i=0.1"}, 2, "--points"},
+        {{"curve", "WN=1000", "n=0.013", "i=0.1", "y=1"}, 2, "not y"},
+        {{"curve", "--csv", "--json", "WN=1000", "n=0.013", "i=0.1"}, 2, "excludes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.err);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
 // Every method through the command line, given the values that method 1
 // found for the unit section, in other units.
 TEST(TubrixCli, AllThirteenMethodsReproduceMethod1)

@@ -1,0 +1,133 @@
+#include "reports/rating_table.h"
+
+#include "engine/fault.h"
+#include "engine/solvers.h"
+#include "sheet/status_texts.h"
+#include "sheet/validation.h"
+
+#include <algorithm>
+
+namespace tubrix::reports {
+
+namespace {
+
+// Puts the rows of the marked depths among the even ones; an even row at
+// the same depth takes the mark instead.
+void addMarkedRow(RatingTable& table, double y, std::string mark)
+{
+    const engine::ElementRow row = engine::ElementosHidraulicos(table.full, y);
+    auto at = std::lower_bound(table.rows.begin(), table.rows.end(), row.y,
+                               [](const RatingRow& r, double depth) { return r.elements.y < depth; });
+    if (at != table.rows.end() && at->elements.y == row.y) {
+        at->mark = at->mark.empty() ? mark : at->mark + " " + mark;
+        return;
+    }
+    table.rows.insert(at, {row, std::move(mark)});
+}
+
+} // namespace
+
+RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeGiven,
+                               const units::FactoresUnidad& factors, int points)
+{
+    RatingOutcome outcome;
+    engine::HojaCalculo h;
+    h.WN = shown.WN;
+    h.n = shown.n;
+    h.i = shown.i;
+    h.Q = shown.Q;
+    if (!units::toCalculationUnits(h, factors)) {
+        outcome.status = std::string(sheet::status::kBadData);
+        return outcome;
+    }
+    std::optional<sheet::Check> failed = sheet::validateSection(h);
+    if (!failed && dischargeGiven && !(h.Q > 0))
+        failed = sheet::Check::Discharge;
+    if (failed) {
+        outcome.status = std::string(sheet::checkMessage(*failed));
+        return outcome;
+    }
+    try {
+        RatingTable table;
+        table.full = engine::SeccionLlena(h.WN, h.n, h.i);
+        table.peak = engine::CapacidadMaxima(h.WN, h.n, h.i);
+        for (const engine::ElementRow& row : engine::TablaElementos(table.full, points))
+            table.rows.push_back({row, {}});
+        addMarkedRow(table, table.peak.y, "yQmax");
+        addMarkedRow(table, table.full.yFull, "yQll");
+        if (dischargeGiven) {
+            const engine::SolverResult critical = engine::CaladoDesdeFroude(h.WN, h.Q, 1.0);
+            if (critical.converged) {
+                table.ycrit = critical.y;
+                addMarkedRow(table, critical.y, "ycrit");
+            }
+        }
+        outcome.table = std::move(table);
+        outcome.status = std::string(sheet::status::kCalculated);
+    } catch (const engine::EngineFault&) {
+        outcome.status = std::string(sheet::status::kBadData);
+    }
+    return outcome;
+}
+
+const std::vector<RatingColumn>& ratingColumns()
+{
+    using R = engine::ElementRow;
+    static const std::vector<RatingColumn> columns = {
+        {"y", units::kCalado, [](const R& r) { return r.y; }},
+        {"y/HN", 0, [](const R& r) { return r.yRatio; }},
+        {"A", units::kArea, [](const R& r) { return r.A; }},
+        {"Pm", units::kGeometria, [](const R& r) { return r.Pm; }},
+        {"Rh", units::kGeometria, [](const R& r) { return r.Rh; }},
+        {"T", units::kCalado, [](const R& r) { return r.T; }},
+        {"v", units::kVelocidad, [](const R& r) { return r.v; }},
+        {"Q", units::kCaudal, [](const R& r) { return r.Q; }},
+        {"F", 0, [](const R& r) { return r.F; }},
+        {"E", units::kCalado, [](const R& r) { return r.E; }},
+        {"Q/Qll", 0, [](const R& r) { return r.QRatio; }},
+        {"v/vll", 0, [](const R& r) { return r.vRatio; }},
+        {"A/Amax", 0, [](const R& r) { return r.ARatio; }},
+        {"Rh/Rhll", 0, [](const R& r) { return r.RhRatio; }},
+    };
+    return columns;
+}
+
+std::string columnHeading(const RatingColumn& column, const units::TablasUnidades& tables,
+                          const units::UnidadesActuales& current)
+{
+    if (column.magnitude == 0)
+        return std::string(column.key);
+    return std::string(column.key) + " (" + units::unitName(tables, current, column.magnitude) + ")";
+}
+
+double columnValue(const RatingColumn& column, const engine::ElementRow& row, const units::FactoresUnidad& factors)
+{
+    const double value = column.value(row);
+    return column.magnitude == 0 ? value : value * factors[column.magnitude];
+}
+
+std::string ratingTableCsv(const RatingTable& table, const units::TablasUnidades& tables,
+                           const units::UnidadesActuales& current, const sheet::NumberFormat& format, char separator)
+{
+    const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+    auto cell = [separator](const std::string& text) {
+        if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos)
+            return text;
+        std::string quoted = "\"";
+        for (char c : text)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\"";
+    };
+    std::string out;
+    for (const RatingColumn& column : ratingColumns())
+        out += cell(columnHeading(column, tables, current)) + separator;
+    out += "mark\r\n";
+    for (const RatingRow& row : table.rows) {
+        for (const RatingColumn& column : ratingColumns())
+            out += cell(sheet::generalNumberText(columnValue(column, row.elements, factors), format)) + separator;
+        out += cell(row.mark) + "\r\n";
+    }
+    return out;
+}
+
+} // namespace tubrix::reports
