@@ -22,6 +22,23 @@ constexpr ButtonText kButtons[kButtonCount] = {
 };
 } // namespace
 
+std::string_view actionName(Action action)
+{
+    constexpr std::string_view kNames[kActionCount] = {"ActionChart", "ActionBatch", "ActionPdf"};
+    return kNames[static_cast<int>(action)];
+}
+
+std::string_view actionCaption(Action action, Language language)
+{
+    const bool es = language == Language::Spanish;
+    switch (action) {
+    case Action::Chart: return es ? "Elementos hidráulicos" : "Hydraulic elements";
+    case Action::Batch: return es ? "Lote (CSV)" : "Batch (CSV)";
+    case Action::Pdf: return es ? "Hoja PDF" : "PDF sheet";
+    }
+    return {};
+}
+
 std::string_view buttonName(Button button)
 {
     return kButtons[static_cast<int>(button)].name;

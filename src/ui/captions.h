@@ -28,6 +28,19 @@ enum class Button {
 };
 inline constexpr int kButtonCount = 10;
 
+// The actions added beside the sheet, in the free area at the right of the
+// window: they open windows and files of their own and change nothing of
+// the sheet.
+enum class Action {
+    Chart, // the hydraulic-elements chart
+    Batch, // a whole network from a spreadsheet file
+    Pdf,   // the calculation sheet as a PDF page
+};
+inline constexpr int kActionCount = 3;
+
+std::string_view actionName(Action action); // the control name, e.g. "ActionChart"
+std::string_view actionCaption(Action action, Language language);
+
 std::string_view buttonName(Button button); // the control name, e.g. "Command3b"
 std::string_view buttonCaption(Button button, Language language);
 

@@ -87,6 +87,11 @@ std::vector<PlacedControl> buildLayout()
     add("Label96", 10200, 6060, 1395, 795);
     add("Label95", 10680, 6900, 1755, 555);
     add("Label9", 10155, 9930, 2175, 255);
+    // The added actions, in the free area right of the command bands,
+    // below the section drawing and above the help page's address.
+    add("ActionChart", 9675, 8700, 3300, 360);
+    add("ActionBatch", 9675, 9120, 1620, 360);
+    add("ActionPdf", 11355, 9120, 1620, 360);
     return c;
 }
 

@@ -104,6 +104,16 @@ SectionDrawing MainWindowModel::sectionDrawing() const
     });
 }
 
+ElementsChart MainWindowModel::elementsChart() const
+{
+    const engine::HojaCalculo& h = m_session.record;
+    std::optional<ChartFlow> flow;
+    if (m_drawnFlow)
+        flow = ChartFlow{m_drawnFlow->y, m_drawnFlow->ycrit, m_drawnFlow->y2};
+    return ElementsChart(ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow.has_value(), flow, m_session.tables,
+                                     m_session.units, language(), m_format});
+}
+
 sheet::BoxTexts MainWindowModel::boxTexts() const
 {
     sheet::BoxTexts texts;

@@ -18,6 +18,7 @@
 #include "sheet/calculation.h"
 #include "sheet/rows.h"
 #include "ui/captions.h"
+#include "ui/elements_chart.h"
 #include "ui/platform.h"
 #include "ui/section_drawing.h"
 #include "units/current_units.h"
@@ -85,11 +86,18 @@ class MainWindowModel {
     std::string_view nameCaption(int row) const { return sheet::rowNameCaption(row, language()); }
     std::string symbolCaption(int element) const; // Label1B, elements 0..38
     std::string_view caption(Button button) const { return buttonCaption(button, language()); }
+    std::string_view caption(Action action) const { return actionCaption(action, language()); }
+    // The chart and the batch are always at hand; the PDF sheet, like the
+    // report, after a calculation.
+    bool isEnabled(Action action) const { return action != Action::Pdf || isEnabled(Button::Report); }
     bool isEnabled(Button button) const { return m_enabled[static_cast<int>(button)]; }
     std::string_view subtitleText() const { return subtitle(language()); }
     std::string windowCaption() const; // "Tubrix2", also the two title labels
     std::string versionLabel() const;  // "Tubrix Versión 2"
     const std::string& status() const { return m_status; }
+    // The hydraulic-elements chart of the section on the sheet, with the
+    // last calculation's flow when there is one.
+    ElementsChart elementsChart() const;
     const std::string& fileName() const { return m_fileName; }
     const std::string& runDate() const { return m_runDate; }
     const std::string& datosEntrada() const { return m_datosEntrada; }

@@ -5,12 +5,14 @@
 #include "fake_platform.h"
 #include "qt_app.h"
 #include "ui/main_window_model.h"
+#include "ui/qt/chart_window.h"
 #include "ui/qt/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 namespace tubrix::ui {
@@ -47,7 +53,9 @@ class QtWindow : public testing::Test {
         // sheet, ...) are faults of the window too.
         qtMessages().clear();
         previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
+            // The offscreen platform says what it cannot do for a real
+            // desktop (raising a window): that is no fault of ours.
+            if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith("This plugin does not support"))
                 qtMessages().push_back(text.toStdString());
         });
         window = std::make_unique<MainWindow>(model, platform);
@@ -249,6 +257,54 @@ TEST_F(QtWindow, LongResultsAndCaptionsAreShownWhole)
             EXPECT_FALSE(label->geometry().intersects(box->geometry())) << box->objectName().toStdString();
     }
     EXPECT_TRUE(find<QLabel>("Label1B_30")->text().endsWith("(m/m)"));
+}
+
+// The hydraulic-elements chart opens beside the window, follows the sheet,
+// and saves itself as PNG and SVG and its table as CSV.
+TEST_F(QtWindow, ChartWindowDrawsAndSaves)
+{
+    emit find<QComboBox>("Combo1")->activated(1);
+    typeInto("Text1_1", "1000");
+    typeInto("Text1_3", "0,1");
+    typeInto("Text1_4", "0,013");
+    typeInto("Text1_5", "1,25");
+    QTest::keyClick(find<QLineEdit>("Text1_5"), Qt::Key_Return);
+    ASSERT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+    QPushButton* action = find<QPushButton>("ActionChart");
+    EXPECT_EQ(action->text(), "Elementos hidráulicos");
+    QTest::mouseClick(action, Qt::LeftButton);
+    auto* chartWindow = window->findChild<ChartWindow*>("ChartWindow");
+    ASSERT_NE(chartWindow, nullptr);
+    EXPECT_TRUE(chartWindow->isVisible());
+    ASSERT_TRUE(chartWindow->chart()->valid());
+    EXPECT_EQ(chartWindow->windowTitle(), "Elementos hidráulicos de la sección");
+    QApplication::processEvents();
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tubrix-chart-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(chartWindow->savePng((folder / "chart.png").string()));
+    ASSERT_TRUE(chartWindow->saveSvg((folder / "chart.svg").string()));
+    ASSERT_TRUE(chartWindow->saveTable((folder / "chart.csv").string()));
+    EXPECT_EQ(QImage(QString::fromStdString((folder / "chart.png").string())).size(), QSize(900, 675));
+    std::ifstream svgFile(folder / "chart.svg");
+    const std::string svg((std::istreambuf_iterator<char>(svgFile)), {});
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Q/Qll máx = 1,063 (y/HN = 0,953)"), std::string::npos); // text stays text
+    std::ifstream csvFile(folder / "chart.csv");
+    std::string header;
+    std::getline(csvFile, header);
+    EXPECT_EQ(header.substr(0, 12), "y (m);y/HN;A");
+    EXPECT_FALSE(chartWindow->savePng((folder / "missing" / "chart.png").string()));
+    std::filesystem::remove_all(folder);
+
+    ASSERT_TRUE(chartWindow->copyTable());
+    EXPECT_EQ(platform.clipboard.substr(0, 12), "y (m)\ty/HN\tA");
+
+    // The open chart follows the language.
+    emit find<QComboBox>("Combo3")->activated(2);
+    EXPECT_EQ(chartWindow->windowTitle(), "Hydraulic elements of the section");
+    chartWindow->close();
 }
 
 // A box that could not be read is framed and says why in its tip.

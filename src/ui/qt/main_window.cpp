@@ -1,6 +1,7 @@
 #include "ui/qt/main_window.h"
 
 #include "ui/layout.h"
+#include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/section_view.h"
 #include "ui/qt/twips.h"
@@ -157,6 +158,25 @@ QPushButton* MainWindow::makeButton(Button button)
     return b;
 }
 
+QPushButton* MainWindow::makeAction(Action action)
+{
+    auto* b = new QPushButton(this);
+    const std::string name(actionName(action));
+    b->setObjectName(qs(name));
+    b->setGeometry(pixels(*placeOf(name)));
+    m_actions[action] = b;
+    return b;
+}
+
+void MainWindow::showChart()
+{
+    if (!m_chartWindow)
+        m_chartWindow = std::make_unique<ChartWindow>(m_platform, this);
+    m_chartWindow->setChart(m_model.elementsChart());
+    m_chartWindow->show();
+    m_chartWindow->raise();
+}
+
 void MainWindow::build()
 {
     for (const char* name : {"Label5", "Label4"}) {
@@ -208,6 +228,7 @@ void MainWindow::build()
     connect(makeButton(Button::Summary), &QPushButton::clicked, this, [this] { m_model.copySummary(); });
     makeButton(Button::Tools);
     connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
+    connect(makeAction(Action::Chart), &QPushButton::clicked, this, [this] { showChart(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {
@@ -316,6 +337,13 @@ void MainWindow::render()
         widget->setText(qs(m_model.caption(button)));
         widget->setEnabled(m_model.isEnabled(button));
     }
+    for (auto& [action, widget] : m_actions) {
+        widget->setText(qs(m_model.caption(action)));
+        widget->setEnabled(m_model.isEnabled(action));
+    }
+    // An open chart follows the sheet: a new calculation, language or unit.
+    if (m_chartWindow && m_chartWindow->isVisible())
+        m_chartWindow->setChart(m_model.elementsChart());
     m_methods->setCurrentIndex(m_model.methodIndex());
     m_sizes->setCurrentIndex(m_model.sizeIndex());
     m_languages->setCurrentIndex(m_model.languageIndex());

@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace tubrix::ui {
 
+class ChartWindow;
 class SectionView;
 class UnitsDialog;
 class UnitsWindowModel;
@@ -45,6 +46,8 @@ class MainWindow : public QWidget {
     QLineEdit* makeBox(int row);
     QPushButton* makeButton(Button button);
     void changeUnits();
+    QPushButton* makeAction(Action action);
+    void showChart();
 
     MainWindowModel& m_model;
     PlatformServices& m_platform;
@@ -56,6 +59,8 @@ class MainWindow : public QWidget {
     std::map<int, QLabel*> m_nameLabels;              // Label1A by row
     std::map<int, QLabel*> m_symbolLabels;            // Label1B by element
     std::map<Button, QPushButton*> m_buttons;
+    std::map<Action, QPushButton*> m_actions;
+    std::unique_ptr<ChartWindow> m_chartWindow;
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
     QComboBox* m_languages = nullptr;
