@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include "cli/batch_command.h"
 #include "cli/curve_report.h"
 #include "cli/sheet_report.h"
 #include "files/calculation_file.h"
@@ -28,7 +29,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ... | "
     "tubrix-cli open FILE [--json | --report | --summary] | "
-    "tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..] [--csv [--decimal comma] | --json]";
+    "tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..] [--csv [--decimal comma] | --json] | "
+    "tubrix-cli batch IN.csv [-o OUT.csv] [--units ..] [--json] [--separator ,|;] [--decimal point|comma]";
 
 constexpr const char* kFieldHelp = R"(Given values, FIELD=VALUE:
   FIELD is a field of the calculation record: WN (width), n (Manning's
@@ -75,6 +77,19 @@ Q/Qll, v/vll, A/Amax, Rh/Rhll, in the --units chosen. --csv writes CSV for a
 spreadsheet (',' between cells and the decimal point; with --decimal comma,
 ';' and the decimal comma), --json one JSON object. A width, roughness or
 slope the methods would refuse is refused with the same message (exit 1).
+
+A whole network, tubrix-cli batch IN.csv [-o OUT.csv]: IN.csv has a header
+row naming its columns by the fields above (WN, n, i, Q, y, v, F, PorcY,
+...), a "method" column (1 to 13), and any other columns (an id, a title),
+which are carried through. Values are in the --units chosen. The file's
+kind is read from its header: ',' between cells with the decimal point, or
+';' with the decimal comma (--separator and --decimal say otherwise). Every
+row gives a row of OUT.csv (or of the standard output) with the input's
+columns, "status" and every computed field, in the same kind of CSV; with
+--json one JSON object per line. A refused row says why in its status.
+Exit status: 0 every row calculated, 1 some refused, 2 the file or the
+command line cannot be read, 130 stopped by Ctrl-C (the rows done so far
+are written).
 )";
 
 class UsageError : public std::runtime_error {
@@ -223,7 +238,7 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
 
 } // namespace
 
-int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress)
 {
     CLI::App app{"Tubrix: uniform flow in egg-shaped (ovoid) sewer pipes.", "tubrix-cli"};
     app.require_subcommand(1);
@@ -260,6 +275,20 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::string decimal = "point";
     std::string curveUnits = unitText;
     std::vector<std::string> curveAssignments;
+    BatchCommand batchCommand;
+    std::string batchSeparator, batchDecimal, batchUnits = unitText;
+    CLI::App* batchApp = app.add_subcommand("batch", "Calculate every row of a CSV file (a whole network).");
+    batchApp->add_option("IN", batchCommand.input, "The input CSV file, or - for the standard input")->required();
+    batchApp->add_option("-o,--output", batchCommand.output, "The output file (default: the standard output)");
+    batchApp->add_option("--units", batchUnits, "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    batchApp->add_flag("--json", batchCommand.options.json, "Write one JSON object per row");
+    batchApp->add_option("--separator", batchSeparator, "The cells' separator, instead of the detected one")
+        ->check(CLI::IsMember({",", ";"}));
+    batchApp->add_option("--decimal", batchDecimal, "The decimal mark, instead of the detected one")
+        ->check(CLI::IsMember({"point", "comma"}));
+    batchApp->add_option("--threads", batchCommand.options.threads, "Threads (default: one per core)")
+        ->check(CLI::Range(1, 256));
+
     CLI::App* curve = app.add_subcommand("curve", "Print the rating table (hydraulic elements) of a section.");
     curve->add_option("--points", points, "Evenly spaced depths, 2 to 100000 (default 101)")
         ->check(CLI::Range(reports::kMinRatingPoints, reports::kMaxRatingPoints));
@@ -278,6 +307,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         // The calculation's help ends with the field help already.
         if (calc->parsed())
             out << calc->help();
+        else if (batchApp->parsed())
+            out << batchApp->help() << kFieldHelp;
         else if (curve->parsed())
             out << curve->help() << kFieldHelp;
         else
@@ -288,6 +319,19 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     const units::TablasUnidades tables = units::CrearTablasUnidades();
+    if (batchApp->parsed()) {
+        try {
+            batchCommand.options.units = parseUnits(batchUnits, tables);
+        } catch (const UsageError& e) {
+            return usageError(err, e.what());
+        }
+        if (!batchSeparator.empty())
+            batchCommand.options.separator = batchSeparator[0];
+        if (!batchDecimal.empty())
+            batchCommand.options.decimal =
+                batchDecimal == "comma" ? sheet::NumberFormat::comma() : sheet::NumberFormat::point();
+        return runBatchCommand(batchCommand, tables, out, err, showProgress);
+    }
     if (curve->parsed()) {
         units::UnidadesActuales current;
         engine::HojaCalculo record;

@@ -1,5 +1,7 @@
 #include "files/safe_save.h"
 
+#include "files/atomic_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -42,20 +44,6 @@ mode_t currentUmask()
     return mask;
 }
 
-bool writeAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Makes the rename itself last through a power cut; a folder that cannot be
 // synced (some file systems refuse) does not make the save fail.
 void syncFolder(const fs::path& folder)
@@ -69,46 +57,97 @@ void syncFolder(const fs::path& folder)
 
 } // namespace
 
-bool saveFileSafely(const std::string& path, std::string_view content)
+AtomicFile::~AtomicFile()
 {
+    abandon();
+}
+
+bool AtomicFile::open(const std::string& path)
+{
+    abandon();
     if (path.empty())
         return false;
     const std::optional<fs::path> target = finalTarget(path);
     if (!target || target->filename().empty())
         return false;
 
-    mode_t mode = 0666 & ~currentUmask();
+    m_mode = 0666 & ~currentUmask();
     struct stat old {};
-    const bool replacing = ::stat(target->c_str(), &old) == 0;
-    if (replacing) {
+    m_replacing = ::stat(target->c_str(), &old) == 0;
+    if (m_replacing) {
         constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
         if (!S_ISREG(old.st_mode) || ::access(target->c_str(), W_OK) != 0 || (old.st_mode & kAnyWrite) == 0)
             return false;
-        mode = old.st_mode & 07777;
+        m_mode = old.st_mode & 07777;
+        m_uid = old.st_uid;
+        m_gid = old.st_gid;
     } else if (errno != ENOENT) {
         return false;
     }
 
     // A short name, created exclusively: mkstemp never opens a file that
     // is already there.
-    const fs::path folder = target->parent_path();
-    std::string temporary = (folder / ".tubrix-XXXXXX").string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    m_target = target->string();
+    m_temporary = (target->parent_path() / ".tubrix-XXXXXX").string();
+    m_fd = ::mkstemp(m_temporary.data());
+    return m_fd >= 0;
+}
+
+bool AtomicFile::write(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            abandon();
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (m_fd < 0)
         return false;
     // The owner is kept where the system lets us (only an administrator may
     // give a file away); the permissions always.
-    if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (m_replacing && ::fchown(m_fd, m_uid, m_gid) != 0) {
     }
-    bool written = writeAll(fd, content) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0)
+    bool written = ::fchmod(m_fd, static_cast<mode_t>(m_mode)) == 0 && ::fsync(m_fd) == 0;
+    if (::close(m_fd) != 0)
         written = false;
-    if (!written || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    m_fd = -1;
+    if (!written || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
         return false;
     }
-    syncFolder(folder);
+    m_temporary.clear();
+    syncFolder(fs::path(m_target).parent_path());
     return true;
+}
+
+void AtomicFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+bool saveFileSafely(const std::string& path, std::string_view content)
+{
+    AtomicFile file;
+    return file.open(path) && file.write(content) && file.commit();
 }
 
 } // namespace tubrix::files

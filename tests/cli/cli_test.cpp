@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tubrix::cli {
 namespace {
@@ -187,6 +192,68 @@ TEST(TubrixCliCurve, RefusesWhatTheMethodsRefuse)
         EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+class CliBatch : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        folder =
+            std::filesystem::temp_directory_path() / ("tubrix-batch-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string write(const char* name, const std::string& text)
+    {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(CliBatch, ExitStatusOutputFileAndSummary)
+{
+    const std::string good = write("good.csv", "id;method;WN;n;i;Q\nA;1;1000;0,013;0,1;1\n");
+    const std::string out = (folder / "out.csv").string();
+    const CliRun done = run({"batch", good, "-o", out});
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(done.out.empty());
+    EXPECT_NE(done.err.find("read with ';' between cells, ',' as decimal mark"), std::string::npos) << done.err;
+    EXPECT_NE(done.err.find("1 rows, 1 calculated, 0 refused"), std::string::npos);
+    EXPECT_NE(read(out).find("A;1;1000;0,013;0,1;1;Cálculo realizado;Subcrítico;1000;0,013;0,1;1,10558950189518"),
+              std::string::npos)
+        << read(out);
+
+    const std::string mixed = write("mixed.csv", "id,method,WN,n,i,Q\nA,1,1000,0.013,0.1,1\nB,1,1000,0.013,0.1,3\n");
+    const CliRun some = run({"batch", mixed});
+    EXPECT_EQ(some.status, 1);
+    EXPECT_NE(some.out.find("B,1,1000,0.013,0.1,3,Capacidad insuficiente"), std::string::npos);
+    EXPECT_NE(some.err.find("  1  Capacidad insuficiente"), std::string::npos) << some.err;
+    const CliRun json = run({"batch", mixed, "--json", "--units", "1,1,1,1,1,1"});
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+
+    // A file that cannot be read at all leaves no output file.
+    const std::string noMethod = write("nomethod.csv", "WN,n,i,Q\n1000,0.013,0.1,1\n");
+    const std::string none = (folder / "none.csv").string();
+    const CliRun unreadable = run({"batch", noMethod, "-o", none});
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    EXPECT_EQ(run({"batch", (folder / "missing.csv").string()}).status, 2);
+    EXPECT_EQ(run({"batch", good, "--separator", "x"}).status, 2);
+    EXPECT_EQ(run({"batch", good, "--units", "1,1"}).status, 2);
+    EXPECT_EQ(run({"batch", good, "-o", (folder / "no" / "such" / "x.csv").string()}).status, 2);
+    // Nothing but the files written is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}), 4);
 }
 
 // Every method through the command line, given the values that method 1

@@ -1,0 +1,368 @@
+#include "batch/batch_run.h"
+
+#include "batch/csv_reader.h"
+#include "engine/methods.h"
+#include "sheet/calculation.h"
+#include "sheet/method_text.h"
+#include "sheet/rows.h"
+#include "sheet/second_depth.h"
+#include "sheet/status_texts.h"
+#include "sheet/text_encoding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace tubrix::batch {
+
+namespace {
+
+constexpr std::size_t kChunkRows = 256;
+
+// What each input column is.
+struct Column {
+    enum class Kind { Method, Field, Title, Other };
+    Kind kind = Kind::Other;
+    const sheet::NumericRow* row = nullptr; // for Field
+    std::string name;                       // as in the header, in UTF-8
+};
+
+struct Header {
+    std::vector<Column> columns;
+    int methodColumn = -1;
+    std::map<int, int> columnOfRow; // sheet row -> input column
+};
+
+struct Context {
+    const Header& header;
+    const units::TablasUnidades& tables;
+    const units::UnidadesActuales& current;
+    units::FactoresUnidad factors;
+    char separator;
+    sheet::NumberFormat decimal;
+    bool json;
+};
+
+struct InputRow {
+    long line = 0;
+    std::vector<std::string> fields;
+    bool incomplete = false; // the file ended inside this row
+    bool tooLong = false;
+};
+
+struct RowResult {
+    std::string text;   // the output line, with its line end
+    std::string reason; // empty when calculated
+    long line = 0;
+};
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string csvCell(const std::string& text, char separator)
+{
+    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The computed columns, after the input's and the status: the flow type,
+// every numeric field of the record, and the other normal depth.
+std::vector<std::string> computedHeadings(const Context& context)
+{
+    std::vector<std::string> headings{"TipoFlujo"};
+    for (const sheet::NumericRow& row : sheet::numericRows()) {
+        std::string heading(row.field);
+        if (row.magnitude != 0)
+            heading += " (" + units::unitName(context.tables, context.current, row.magnitude) + ")";
+        headings.push_back(heading);
+    }
+    headings.push_back("y2 (" + units::unitName(context.tables, context.current, units::kCalado) + ")");
+    return headings;
+}
+
+RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
+                     const std::string& reason);
+
+RowResult writeRow(const InputRow& input, const Context& context, const std::string& status, const std::string& reason,
+                   const engine::HojaCalculo* record, int method)
+{
+    RowResult result;
+    result.reason = reason;
+    result.line = input.line;
+    std::optional<double> y2;
+    if (record)
+        y2 = sheet::otherNormalDepth(*record, context.factors);
+    if (context.json) {
+        nlohmann::ordered_json j;
+        j["line"] = input.line;
+        nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+        for (size_t k = 0; k < context.header.columns.size(); ++k)
+            inputs[context.header.columns[k].name] = k < input.fields.size() ? input.fields[k] : std::string();
+        j["input"] = inputs;
+        j["status"] = status;
+        if (record) {
+            j["method"] = method;
+            j["TipoFlujo"] = record->TipoFlujo;
+            for (const sheet::NumericRow& row : sheet::numericRows())
+                j[std::string(row.field)] = record->*row.member;
+            if (y2)
+                j["y2"] = *y2;
+        }
+        result.text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        return result;
+    }
+    std::string& out = result.text;
+    for (size_t k = 0; k < context.header.columns.size(); ++k) {
+        out += csvCell(k < input.fields.size() ? input.fields[k] : std::string(), context.separator);
+        out += context.separator;
+    }
+    out += csvCell(status, context.separator);
+    if (record) {
+        out += context.separator;
+        out += csvCell(record->TipoFlujo, context.separator);
+        for (const sheet::NumericRow& row : sheet::numericRows()) {
+            out += context.separator;
+            out += csvCell(sheet::generalNumberText(record->*row.member, context.decimal), context.separator);
+        }
+        out += context.separator;
+        if (y2)
+            out += csvCell(sheet::generalNumberText(*y2, context.decimal), context.separator);
+    } else {
+        // A refused row shows no results: empty cells, never stale numbers.
+        out.append(sheet::numericRows().size() + 2, context.separator);
+    }
+    out += "\r\n";
+    return result;
+}
+
+RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
+                     const std::string& reason)
+{
+    return writeRow(input, context, status, reason, nullptr, 0);
+}
+
+RowResult processRow(const InputRow& input, const Context& context)
+{
+    const std::string bad(sheet::status::kBadData);
+    if (input.incomplete)
+        return refusedRow(input, context, bad + ": la fila termina a mitad (fin del fichero dentro de unas comillas)",
+                          bad + ": fila incompleta");
+    if (input.tooLong)
+        return refusedRow(input, context, bad + ": fila demasiado larga", bad + ": fila demasiado larga");
+    const Header& header = context.header;
+    auto cell = [&](int column) {
+        return column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column]) : std::string();
+    };
+
+    const std::string methodText = cell(header.methodColumn);
+    const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
+    if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
+        *methodValue > engine::kMethodCount)
+        return refusedRow(input, context, bad + ": columna method (\"" + methodText + "\" no es un método de 1 a 13)",
+                          bad + ": columna method");
+    const int method = static_cast<int>(*methodValue);
+
+    engine::HojaCalculo record;
+    for (size_t k = 0; k < header.columns.size(); ++k)
+        if (header.columns[k].kind == Column::Kind::Title)
+            record.Titulo = sheet::singleLineText(cell(static_cast<int>(k)));
+    for (int row : sheet::inputRows(method)) {
+        const sheet::NumericRow* field = sheet::numericRowAt(row);
+        const auto column = header.columnOfRow.find(row);
+        if (column == header.columnOfRow.end())
+            return refusedRow(input, context, bad + ": falta la columna " + std::string(field->field),
+                              bad + ": falta la columna " + std::string(field->field));
+        const std::string text = cell(column->second);
+        const std::optional<double> value = sheet::parseNumber(text, context.decimal);
+        if (!value)
+            return refusedRow(input, context,
+                              bad + ": columna " + std::string(field->field) + " (\"" + text + "\" no es un número)",
+                              bad + ": columna " + std::string(field->field));
+        record.*field->member = *value;
+    }
+    const sheet::CalculationResult result = sheet::runCalculation(record, sheet::methodEntry(method), context.factors);
+    if (result.outcome != sheet::Outcome::Calculated)
+        return refusedRow(input, context, result.status, result.status);
+    return writeRow(input, context, result.status, {}, &record, method);
+}
+
+std::vector<RowResult> processChunk(const std::vector<InputRow>& rows, const Context& context)
+{
+    std::vector<RowResult> results;
+    results.reserve(rows.size());
+    for (const InputRow& row : rows)
+        results.push_back(processRow(row, context));
+    return results;
+}
+
+bool isEmptyRow(const std::vector<std::string>& fields)
+{
+    return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return trimmed(f).empty(); });
+}
+
+Header readHeader(const std::vector<std::string>& names, BatchSummary& summary)
+{
+    Header header;
+    for (size_t k = 0; k < names.size(); ++k) {
+        Column column;
+        column.name = trimmed(sheet::utf8OrWindows1252(names[k]));
+        if (column.name == "method" || column.name == "Metodo" || column.name == "metodo") {
+            if (header.methodColumn < 0) {
+                column.kind = Column::Kind::Method;
+                header.methodColumn = static_cast<int>(k);
+            }
+        } else if (column.name == "Titulo") {
+            column.kind = Column::Kind::Title;
+        } else if (const sheet::NumericRow* row = sheet::numericRowNamed(column.name);
+                   row && !header.columnOfRow.count(row->row)) {
+            column.kind = Column::Kind::Field;
+            column.row = row;
+            header.columnOfRow[row->row] = static_cast<int>(k);
+        }
+        if (column.kind == Column::Kind::Other)
+            summary.unusedColumns.push_back(column.name);
+        header.columns.push_back(column);
+    }
+    return header;
+}
+
+} // namespace
+
+std::string describeDialect(char separator, const sheet::NumberFormat& decimal)
+{
+    return std::string("'") + separator + "' between cells, '" + decimal.decimalSeparator + "' as decimal mark";
+}
+
+BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
+                      const BatchOptions& options)
+{
+    BatchSummary summary;
+    // The header line decides the file's kind: its separator, and with it
+    // the decimal mark (';' goes with the comma).
+    std::string headerLine;
+    if (!std::getline(in, headerLine) && headerLine.empty()) {
+        summary.readable = false;
+        summary.fileError = "the file is empty: a header row naming the columns is needed";
+        return summary;
+    }
+    const std::size_t headerBytes = headerLine.size() + 1;
+    if (headerLine.starts_with("\xEF\xBB\xBF"))
+        headerLine.erase(0, 3);
+    if (!headerLine.empty() && headerLine.back() == '\r')
+        headerLine.pop_back();
+    summary.separator = options.separator.value_or(detectSeparator(headerLine));
+    summary.decimal = options.decimal.value_or(summary.separator == ';' ? sheet::NumberFormat::comma()
+                                                                        : sheet::NumberFormat::point());
+    std::istringstream headerStream(headerLine);
+    CsvReader headerReader(headerStream, summary.separator);
+    std::vector<std::string> names;
+    headerReader.next(names);
+    const Header header = readHeader(names, summary);
+    if (header.methodColumn < 0) {
+        summary.readable = false;
+        summary.fileError = "the header row has no 'method' column (columns: " + headerLine + ")";
+        return summary;
+    }
+
+    const Context context{
+        header,          tables,      options.units, units::refreshFactors(tables, options.units), summary.separator,
+        summary.decimal, options.json};
+    if (!options.json) {
+        std::string line;
+        for (const Column& column : header.columns)
+            line += csvCell(column.name, summary.separator) + summary.separator;
+        line += "status";
+        for (const std::string& heading : computedHeadings(context))
+            line += summary.separator + csvCell(heading, summary.separator);
+        out << line << "\r\n";
+    }
+
+    CsvReader reader(in, summary.separator, 2);
+    const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::deque<std::future<std::vector<RowResult>>> inFlight;
+    bool inputDone = false;
+
+    auto writeResults = [&](const std::vector<RowResult>& results) {
+        for (const RowResult& r : results) {
+            out << r.text;
+            ++summary.rows;
+            summary.lastLine = r.line;
+            if (r.reason.empty())
+                ++summary.calculated;
+            else
+                ++summary.refused[r.reason];
+        }
+        if (options.progress)
+            options.progress({summary.rows, headerBytes + reader.bytesRead()});
+    };
+
+    while (!inputDone || !inFlight.empty()) {
+        // Keep every core busy with a chunk and one more waiting, no more:
+        // memory stays the same for any length of file.
+        while (!inputDone && inFlight.size() < 2 * threads) {
+            if (options.stop && options.stop->load()) {
+                summary.stopped = true;
+                inputDone = true;
+                break;
+            }
+            auto chunk = std::make_shared<std::vector<InputRow>>();
+            while (chunk->size() < kChunkRows) {
+                InputRow row;
+                const CsvReader::Result read = reader.next(row.fields);
+                row.line = reader.line();
+                if (read == CsvReader::Result::End) {
+                    inputDone = true;
+                    break;
+                }
+                row.incomplete = read == CsvReader::Result::Incomplete;
+                row.tooLong = read == CsvReader::Result::TooLong;
+                if (read == CsvReader::Result::Record && isEmptyRow(row.fields))
+                    continue;
+                for (std::string& field : row.fields)
+                    field = sheet::utf8OrWindows1252(field);
+                chunk->push_back(std::move(row));
+                if (read == CsvReader::Result::Incomplete) {
+                    inputDone = true;
+                    break;
+                }
+            }
+            if (chunk->empty())
+                continue;
+            if (threads == 1) {
+                writeResults(processChunk(*chunk, context));
+                continue;
+            }
+            inFlight.push_back(
+                std::async(std::launch::async, [chunk, &context] { return processChunk(*chunk, context); }));
+        }
+        if (!inFlight.empty()) {
+            writeResults(inFlight.front().get());
+            inFlight.pop_front();
+        }
+    }
+    out.flush();
+    if (options.progress)
+        options.progress({summary.rows, headerBytes + reader.bytesRead()});
+    return summary;
+}
+
+} // namespace tubrix::batch

@@ -1,0 +1,105 @@
+#include "batch/csv_reader.h"
+
+namespace tubrix::batch {
+
+CsvReader::CsvReader(std::istream& in, char separator, long firstLine)
+    : m_in(in), m_separator(separator), m_line(firstLine), m_recordLine(firstLine)
+{
+}
+
+int CsvReader::get()
+{
+    const int c = m_in.get();
+    if (c != std::char_traits<char>::eof()) {
+        ++m_bytes;
+        if (c == '\n')
+            ++m_line;
+    }
+    return c;
+}
+
+int CsvReader::peek()
+{
+    return m_in.peek();
+}
+
+CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
+{
+    constexpr int kEof = std::char_traits<char>::eof();
+    fields.clear();
+    if (peek() == kEof)
+        return Result::End;
+    m_recordLine = m_line;
+    fields.emplace_back();
+    std::size_t size = 0;
+    bool quoted = false; // inside a quoted field
+    bool fieldStart = true;
+    bool tooLong = false;
+    for (;;) {
+        const int c = get();
+        if (c == kEof) {
+            if (quoted)
+                return Result::Incomplete;
+            break;
+        }
+        if (++size > kMaxRecordBytes && !tooLong) {
+            tooLong = true;
+            fields.clear();
+            fields.emplace_back();
+        }
+        if (quoted) {
+            if (c == '"') {
+                if (peek() == '"') {
+                    get();
+                    if (!tooLong)
+                        fields.back() += '"';
+                } else {
+                    quoted = false;
+                }
+            } else if (!tooLong) {
+                fields.back() += static_cast<char>(c);
+            }
+            continue;
+        }
+        if (c == '"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+            continue;
+        }
+        if (c == m_separator) {
+            if (!tooLong)
+                fields.emplace_back();
+            fieldStart = true;
+            continue;
+        }
+        if (c == '\r' && peek() == '\n')
+            continue; // CR LF: the LF ends the record
+        if (c == '\n')
+            break;
+        fieldStart = false;
+        if (!tooLong)
+            fields.back() += static_cast<char>(c);
+    }
+    if (tooLong) {
+        fields.clear();
+        return Result::TooLong;
+    }
+    return Result::Record;
+}
+
+char detectSeparator(const std::string& headerLine)
+{
+    int commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : headerLine) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+} // namespace tubrix::batch

@@ -1,0 +1,54 @@
+#pragma once
+// Reading a spreadsheet's CSV file a record at a time (RFC 4180): fields
+// separated by one character, quoted fields with doubled quotes inside and
+// line breaks or separators of their own, records ended by CR LF or LF.
+// Memory stays bounded whatever the file: a record longer than the bound is
+// refused rather than read whole.
+
+#include <cstddef>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace tubrix::batch {
+
+class CsvReader {
+  public:
+    enum class Result {
+        Record,     // a record was read
+        End,        // no record: the input has ended
+        Incomplete, // the input ended inside a quoted field
+        TooLong,    // the record passed the bound; the reader skipped to its end
+    };
+
+    // Far above any row of a network inventory.
+    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+
+    // `firstLine` is the number of the input's first line in its file.
+    CsvReader(std::istream& in, char separator, long firstLine = 1);
+
+    // The next record's fields, as they stand (quotes removed).
+    Result next(std::vector<std::string>& fields);
+
+    // The 1-based line on which the last record read began.
+    long line() const { return m_recordLine; }
+    // Bytes consumed so far.
+    std::size_t bytesRead() const { return m_bytes; }
+
+  private:
+    int get();
+    int peek();
+
+    std::istream& m_in;
+    char m_separator;
+    long m_line = 1;
+    long m_recordLine = 1;
+    std::size_t m_bytes = 0;
+};
+
+// The separator of a header line: ';' when it holds more semicolons than
+// commas outside quotes (the export of a spreadsheet whose decimal mark is
+// the comma), ',' otherwise.
+char detectSeparator(const std::string& headerLine);
+
+} // namespace tubrix::batch

@@ -1,0 +1,28 @@
+#pragma once
+// tubrix-cli batch IN.csv [-o OUT.csv] [--units ...] [--json]
+//                 [--separator ,|;] [--decimal point|comma] [--threads N]
+// A whole network from a spreadsheet's CSV file: see batch/batch_run.h.
+
+#include "batch/batch_run.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace tubrix::cli {
+
+struct BatchCommand {
+    std::string input;  // a path, or "-" for the standard input
+    std::string output; // a path; empty for the standard output
+    batch::BatchOptions options;
+};
+
+// Exit status: 0 every row calculated, 1 some refused, 2 the file cannot be
+// read at all, 130 stopped by Ctrl-C (the rows done so far are written).
+int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                    std::ostream& err, bool showProgress);
+
+// Ctrl-C stops a batch run after the rows in hand; installed by main.
+void installBatchInterrupt();
+
+} // namespace tubrix::cli
