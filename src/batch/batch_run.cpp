@@ -73,7 +73,9 @@ std::string trimmed(const std::string& text)
 
 std::string csvCell(const std::string& text, char separator)
 {
-    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos)
+    const bool plain = std::none_of(
+        text.begin(), text.end(), [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
+    if (plain)
         return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -82,6 +84,19 @@ std::string csvCell(const std::string& text, char separator)
         quoted += c;
     }
     return quoted + "\"";
+}
+
+// A number for the output file: the shortest text that reads back as the
+// same double (up to 17 significant digits), with the file's decimal mark,
+// so that a later run or a check on the output sees exactly what was
+// computed.
+std::string numberCell(double value, const sheet::NumberFormat& decimal)
+{
+    std::string text = sheet::roundTripText(value);
+    if (decimal.decimalSeparator != ".")
+        if (const size_t dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, decimal.decimalSeparator);
+    return text;
 }
 
 // The computed columns, after the input's and the status: the flow type,
@@ -131,6 +146,7 @@ RowResult writeRow(const InputRow& input, const Context& context, const std::str
         return result;
     }
     std::string& out = result.text;
+    out.reserve(768);
     for (size_t k = 0; k < context.header.columns.size(); ++k) {
         out += csvCell(k < input.fields.size() ? input.fields[k] : std::string(), context.separator);
         out += context.separator;
@@ -141,11 +157,11 @@ RowResult writeRow(const InputRow& input, const Context& context, const std::str
         out += csvCell(record->TipoFlujo, context.separator);
         for (const sheet::NumericRow& row : sheet::numericRows()) {
             out += context.separator;
-            out += csvCell(sheet::generalNumberText(record->*row.member, context.decimal), context.separator);
+            out += numberCell(record->*row.member, context.decimal); // never holds the separator
         }
         out += context.separator;
         if (y2)
-            out += csvCell(sheet::generalNumberText(*y2, context.decimal), context.separator);
+            out += numberCell(*y2, context.decimal);
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
         out.append(sheet::numericRows().size() + 2, context.separator);
@@ -259,7 +275,15 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
     // The header line decides the file's kind: its separator, and with it
     // the decimal mark (';' goes with the comma).
     std::string headerLine;
-    if (!std::getline(in, headerLine) && headerLine.empty()) {
+    for (int c; (c = in.get()) != std::char_traits<char>::eof() && c != '\n';) {
+        if (headerLine.size() >= CsvReader::kMaxRecordBytes) {
+            summary.readable = false;
+            summary.fileError = "the first line is not a header row: it is longer than 1 MiB";
+            return summary;
+        }
+        headerLine += static_cast<char>(c);
+    }
+    if (headerLine.empty()) {
         summary.readable = false;
         summary.fileError = "the file is empty: a header row naming the columns is needed";
         return summary;

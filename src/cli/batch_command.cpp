@@ -1,18 +1,14 @@
 #include "cli/batch_command.h"
 
+#include "batch/batch_file.h"
 #include "cli/cli_app.h"
-#include "files/atomic_file.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
-#include <memory>
-#include <streambuf>
-#include <sys/stat.h>
+#include <ostream>
 
 namespace tubrix::cli {
 
@@ -24,44 +20,6 @@ extern "C" void onInterrupt(int)
 {
     gInterrupted.store(true);
 }
-
-// An output stream onto an AtomicFile: nothing appears under the output's
-// name until the run has ended and the file is committed.
-class AtomicFileBuffer : public std::streambuf {
-  public:
-    explicit AtomicFileBuffer(files::AtomicFile& file) : m_file(file)
-    {
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    }
-    bool failed() const { return m_failed; }
-
-  protected:
-    int_type overflow(int_type c) override
-    {
-        if (!flushBuffer())
-            return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = static_cast<char>(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return flushBuffer() ? 0 : -1; }
-
-  private:
-    bool flushBuffer()
-    {
-        const std::ptrdiff_t n = pptr() - pbase();
-        if (n > 0 && !m_file.write(std::string_view(pbase(), static_cast<size_t>(n))))
-            m_failed = true;
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        return !m_failed;
-    }
-
-    files::AtomicFile& m_file;
-    std::array<char, 1 << 16> m_buffer{};
-    bool m_failed = false;
-};
 
 std::string clock(double seconds)
 {
@@ -81,38 +39,10 @@ void installBatchInterrupt()
 int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& tables, std::ostream& out,
                     std::ostream& err, bool showProgress)
 {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    std::size_t inputSize = 0;
-    if (command.input != "-") {
-        file.open(command.input, std::ios::binary);
-        if (!file) {
-            err << "tubrix-cli: " << command.input << " cannot be read\n";
-            return kExitUsage;
-        }
-        struct stat status {};
-        if (::stat(command.input.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-            inputSize = static_cast<std::size_t>(status.st_size);
-        in = &file;
-    }
-
-    files::AtomicFile outputFile;
-    std::unique_ptr<AtomicFileBuffer> buffer;
-    std::unique_ptr<std::ostream> fileStream;
-    std::ostream* output = &out;
-    if (!command.output.empty()) {
-        if (!outputFile.open(command.output)) {
-            err << "tubrix-cli: " << command.output << " cannot be written\n";
-            return kExitUsage;
-        }
-        buffer = std::make_unique<AtomicFileBuffer>(outputFile);
-        fileStream = std::make_unique<std::ostream>(buffer.get());
-        output = fileStream.get();
-    }
-
     batch::BatchOptions options = command.options;
     gInterrupted.store(false);
     options.stop = &gInterrupted;
+    const std::size_t size = command.input == "-" ? 0 : batch::inputSize(command.input);
     const auto start = std::chrono::steady_clock::now();
     if (showProgress) {
         auto shown = start;
@@ -121,36 +51,40 @@ int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& ta
             if (now - shown < std::chrono::milliseconds(250))
                 return;
             shown = now;
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double elapsed = std::chrono::duration<double>(now - start).count();
             const double rate = elapsed > 0 ? static_cast<double>(p.rows) / elapsed : 0;
             err << "\r" << p.rows << " rows, " << static_cast<long>(rate) << " rows/s";
-            if (inputSize > 0 && p.bytes > 0 && p.bytes < inputSize)
-                err << ", " << clock(elapsed * static_cast<double>(inputSize - p.bytes) / static_cast<double>(p.bytes))
+            if (size > 0 && p.bytes > 0 && p.bytes < size)
+                err << ", " << clock(elapsed * static_cast<double>(size - p.bytes) / static_cast<double>(p.bytes))
                     << " left";
             err << "   " << std::flush;
         };
     }
-    const batch::BatchSummary summary = batch::runBatch(*in, *output, tables, options);
+    // Without an output file the rows go to `out`, as the tests and a pipe
+    // want them.
+    batch::BatchFileResult result;
+    if (command.output.empty() && command.input != "-") {
+        std::ifstream in(command.input, std::ios::binary);
+        if (!in) {
+            err << "tubrix-cli: " << command.input << " cannot be read\n";
+            return kExitUsage;
+        }
+        result.summary = batch::runBatch(in, out, tables, options);
+        if (!result.summary.readable) {
+            result.outcome = batch::BatchFileResult::Outcome::InputUnreadable;
+            result.message = command.input + ": " + result.summary.fileError;
+        }
+    } else {
+        result = batch::runBatchFile(command.input, command.output, tables, options);
+    }
     if (showProgress)
         err << '\n';
-    if (!summary.readable) {
-        err << "tubrix-cli: " << command.input << ": " << summary.fileError << '\n';
-        return kExitUsage;
-    }
-    output->flush();
-    if (buffer && buffer->failed()) {
-        err << "tubrix-cli: " << command.output << " could not be written; nothing was left under its name\n";
-        return kExitUsage;
-    }
-    if (file.bad()) {
-        err << "tubrix-cli: reading " << command.input << " failed after line " << summary.lastLine << '\n';
-        return kExitUsage;
-    }
-    if (!command.output.empty() && !outputFile.commit()) {
-        err << "tubrix-cli: " << command.output << " could not be written; nothing was left under its name\n";
+    if (result.outcome != batch::BatchFileResult::Outcome::Done) {
+        err << "tubrix-cli: " << result.message << '\n';
         return kExitUsage;
     }
 
+    const batch::BatchSummary& summary = result.summary;
     err << "tubrix-cli batch: read with " << batch::describeDialect(summary.separator, summary.decimal) << '\n';
     if (!summary.unusedColumns.empty()) {
         err << "tubrix-cli batch: columns carried through, not fields of the calculation:";

@@ -18,12 +18,15 @@ struct ExactDecimal {
     int exponent = 0;
 };
 
-// std::to_chars writes the digits the same way whatever the process's C
-// locale is (the window's toolkit sets it from the environment).
-ExactDecimal exactDecimal(double magnitude)
+// The decimal digits of a finite, non-negative double, correctly rounded to
+// `precision` + 1 significant digits by std::to_chars, which writes them
+// the same way whatever the process's C locale is (the window's toolkit
+// sets it from the environment).
+ExactDecimal decimalDigits(double magnitude, int precision)
 {
     char buffer[800];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 766);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision);
     ExactDecimal d;
     const char* p = buffer;
     for (; p != written.ptr && *p != 'e'; ++p)
@@ -36,6 +39,28 @@ ExactDecimal exactDecimal(double magnitude)
         std::from_chars(p, written.ptr, d.exponent);
     }
     return d;
+}
+
+// Digits enough to round `magnitude` to `keepOf(exponent)` significant
+// digits exactly as its exact decimal value would round (767 digits hold
+// every double exactly). Twenty-five correctly rounded digits decide the
+// rounding unless the digits after the kept ones lie a hair from a half
+// ("49999..." or "50000..."); only then are all the digits written out.
+template <typename KeepOf>
+ExactDecimal exactDecimal(double magnitude, KeepOf keepOf)
+{
+    constexpr int kQuickDigits = 25;
+    constexpr int kExactPrecision = 766;
+    ExactDecimal d = decimalDigits(magnitude, kQuickDigits - 1);
+    const int keep = keepOf(d.exponent);
+    if (keep >= 0 && keep + 5 <= kQuickDigits) {
+        const std::string_view next = std::string_view(d.digits).substr(static_cast<size_t>(keep), 5);
+        if (next != "49999" && next != "50000")
+            return d;
+    } else if (keep < 0) {
+        return d;
+    }
+    return decimalDigits(magnitude, kExactPrecision);
 }
 
 // A defined text for what is not a finite number; no calculation should
@@ -95,7 +120,7 @@ std::string scientific(double value, int decimals, const NumberFormat& format)
     std::string out = value < 0 ? "-" : "";
     if (value == 0)
         return "0" + format.decimalSeparator + "e0";
-    ExactDecimal d = exactDecimal(std::fabs(value));
+    ExactDecimal d = exactDecimal(std::fabs(value), [decimals](int) { return decimals + 1; });
     roundTo(d, decimals + 1);
     stripTrailingZeros(d.digits);
     out += d.digits[0];
@@ -135,7 +160,7 @@ std::string positional(const ExactDecimal& d, int decimals, bool trim, const Num
 std::string fixedTenDecimals(double value, const NumberFormat& format)
 {
     constexpr int kDecimals = 10;
-    ExactDecimal d = exactDecimal(std::fabs(value));
+    ExactDecimal d = exactDecimal(std::fabs(value), [](int exponent) { return exponent + 1 + kDecimals; });
     roundTo(d, d.exponent + 1 + kDecimals);
     if (isZero(d.digits))
         d = {"0", 0};
@@ -163,7 +188,7 @@ std::string generalNumberText(double value, const NumberFormat& format)
         return *text;
     if (value == 0)
         return "0";
-    const ExactDecimal exact = exactDecimal(std::fabs(value));
+    const ExactDecimal exact = exactDecimal(std::fabs(value), [](int) { return kSignificant; });
     ExactDecimal d = exact;
     roundTo(d, kSignificant);
     if (d.exponent > std::numeric_limits<double>::max_exponent10 ||

@@ -8,6 +8,10 @@ namespace tubrix::sheet {
 
 std::optional<double> otherNormalDepth(const engine::HojaCalculo& shown, const units::FactoresUnidad& factors)
 {
+    // Scaling by the same unit keeps the order of Q, Qll and Qmax: outside
+    // [Qll, Qmax] in the shown units there is nothing to search for.
+    if (!(shown.Q >= shown.Qll && shown.Q <= shown.Qmax))
+        return std::nullopt;
     engine::HojaCalculo h = shown;
     if (!units::toCalculationUnits(h, factors))
         return std::nullopt;

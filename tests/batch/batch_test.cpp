@@ -56,7 +56,7 @@ TEST_F(Batch, BothSpreadsheetStylesGiveTheSameResults)
     EXPECT_EQ(pointCells[6], "Cálculo realizado");
     EXPECT_EQ(pointCells[7], "Subcrítico");
     EXPECT_EQ(cells(lines[0], ',')[11], "y (m)");
-    EXPECT_EQ(pointCells[11], "1.10558950189518"); // 15 significant digits
+    EXPECT_EQ(pointCells[11], "1.105589501895181"); // reads back as the same double
 
     const BatchSummary comma =
         run("\xEF\xBB\xBFid;method;WN;n;i;Q\r\nN-1;1;1000;0,013;0,1;1\r\nN-2;5;1200;0,013;0,5;\r\n");
@@ -65,7 +65,7 @@ TEST_F(Batch, BothSpreadsheetStylesGiveTheSameResults)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(cells(lines[0], ';')[0], "id"); // the byte-order mark is gone
     const std::vector<std::string> commaCells = cells(lines[1], ';');
-    EXPECT_EQ(commaCells[11], "1,10558950189518");
+    EXPECT_EQ(commaCells[11], "1,105589501895181");
     for (size_t k = 0; k < pointCells.size(); ++k) {
         std::string same = pointCells[k];
         std::replace(same.begin(), same.end(), '.', ',');
@@ -138,6 +138,7 @@ TEST_F(Batch, QuotedFieldsForeignTextAndAFileThatStopsMidRow)
 TEST_F(Batch, FilesThatCannotBeReadAtAll)
 {
     EXPECT_FALSE(run("").readable);
+    EXPECT_FALSE(run(std::string(CsvReader::kMaxRecordBytes + 1, 'x')).readable); // no line break at all
     const BatchSummary noMethod = run("WN,n,i,Q\n1000,0.013,0.1,1\n");
     EXPECT_FALSE(noMethod.readable);
     EXPECT_NE(noMethod.fileError.find("method"), std::string::npos);

@@ -230,7 +230,7 @@ TEST_F(CliBatch, ExitStatusOutputFileAndSummary)
     EXPECT_TRUE(done.out.empty());
     EXPECT_NE(done.err.find("read with ';' between cells, ',' as decimal mark"), std::string::npos) << done.err;
     EXPECT_NE(done.err.find("1 rows, 1 calculated, 0 refused"), std::string::npos);
-    EXPECT_NE(read(out).find("A;1;1000;0,013;0,1;1;Cálculo realizado;Subcrítico;1000;0,013;0,1;1,10558950189518"),
+    EXPECT_NE(read(out).find("A;1;1000;0,013;0,1;1;Cálculo realizado;Subcrítico;1000;0,013;0,1;1,105589501895181;"),
               std::string::npos)
         << read(out);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace tubrix::sheet {
@@ -124,6 +125,34 @@ TEST(GeneralNumberText, FifteenDigitsInEveryDecade)
                 }();
                 EXPECT_EQ(digits, referenceDigits);
             }
+        }
+    }
+}
+
+// Random doubles of every size: the general text rounds to the same 15
+// digits as the C library's exact conversion, which differs only on exact
+// ties (halves away from zero here, to even there).
+TEST(GeneralNumberText, RoundsLikeTheExactDecimalValue)
+{
+    std::mt19937_64 random(20261212);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int k = 0; k < 200000; ++k) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (!std::isfinite(value) || value == 0)
+            continue;
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.14e", value);
+        const std::optional<double> read =
+            parseNumber(generalNumberText(value, NumberFormat::point()), NumberFormat::point());
+        ASSERT_TRUE(read.has_value());
+        if (*read != std::strtod(reference, nullptr)) {
+            char exact[800];
+            std::snprintf(exact, sizeof exact, "%.766e", value);
+            const std::string digits(exact);
+            // Only an exact tie may differ: a 5 after the 15 digits, then zeros.
+            ASSERT_EQ(digits.substr(16, 1), "5") << digits.substr(0, 40);
+            ASSERT_EQ(digits.find_first_not_of('0', 17), digits.find('e')) << digits.substr(0, 40);
         }
     }
 }

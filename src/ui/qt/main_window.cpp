@@ -1,5 +1,6 @@
 #include "ui/qt/main_window.h"
 
+#include "ui/batch_job.h"
 #include "ui/layout.h"
 #include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
@@ -13,11 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace tubrix::ui {
 
@@ -177,6 +183,51 @@ void MainWindow::showChart()
     m_chartWindow->raise();
 }
 
+void MainWindow::runBatch()
+{
+    const bool es = m_model.language() == Language::Spanish;
+    const std::string input = m_platform.openFileName(
+        es ? "Lote: fichero de tramos (CSV)" : "Batch: reaches file (CSV)", "CSV (*.csv *.txt)", m_batchFolder);
+    if (input.empty())
+        return;
+    m_batchFolder = std::filesystem::path(input).parent_path().string();
+    const std::filesystem::path in(input);
+    const std::string suggested =
+        (in.parent_path() / (in.stem().string() + (es ? "-resultados.csv" : "-results.csv"))).string();
+    const std::string output = m_platform.saveFileName(
+        es ? "Lote: fichero de resultados (CSV)" : "Batch: results file (CSV)", "CSV (*.csv)", suggested);
+    if (output.empty())
+        return;
+
+    // The run goes on its own thread; the window only looks at its
+    // progress, so it stays responsive, and Cancel stops it after the rows
+    // in hand.
+    auto job = std::make_shared<BatchJob>(m_model.session().tables, m_model.session().units);
+    job->start(input, output);
+    auto* progress = new QProgressDialog(es ? "Calculando el lote…" : "Calculating the batch…",
+                                         es ? "Cancelar" : "Cancel", 0, 1000, this);
+    progress->setObjectName("BatchProgress");
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    connect(progress, &QProgressDialog::canceled, this, [job] { job->cancel(); });
+    auto* timer = new QTimer(progress);
+    connect(timer, &QTimer::timeout, this, [this, job, progress, timer, es] {
+        progress->setValue(static_cast<int>(job->fraction() * 999));
+        progress->setLabelText(QString::number(job->rows()) + (es ? " filas" : " rows"));
+        if (!job->finished())
+            return;
+        timer->stop();
+        progress->close();
+        QMessageBox box(QMessageBox::Information, es ? "Lote" : "Batch",
+                        QString::fromStdString(job->summaryText(m_model.language())), QMessageBox::Ok, this);
+        box.setObjectName("BatchSummary");
+        box.exec();
+    });
+    timer->start(100);
+    progress->show();
+}
+
 void MainWindow::build()
 {
     for (const char* name : {"Label5", "Label4"}) {
@@ -229,6 +280,7 @@ void MainWindow::build()
     makeButton(Button::Tools);
     connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
     connect(makeAction(Action::Chart), &QPushButton::clicked, this, [this] { showChart(); });
+    connect(makeAction(Action::Batch), &QPushButton::clicked, this, [this] { runBatch(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {

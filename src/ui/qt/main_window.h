@@ -48,6 +48,7 @@ class MainWindow : public QWidget {
     void changeUnits();
     QPushButton* makeAction(Action action);
     void showChart();
+    void runBatch();
 
     MainWindowModel& m_model;
     PlatformServices& m_platform;
@@ -61,6 +62,7 @@ class MainWindow : public QWidget {
     std::map<Button, QPushButton*> m_buttons;
     std::map<Action, QPushButton*> m_actions;
     std::unique_ptr<ChartWindow> m_chartWindow;
+    std::string m_batchFolder;
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
     QComboBox* m_languages = nullptr;

@@ -1,0 +1,86 @@
+#include "ui/batch_job.h"
+#include "units/unit_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace tubrix::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowBatch : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tubrix-window-batch-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string write(int rows)
+    {
+        const std::string path = (folder / "in.csv").string();
+        std::ofstream out(path);
+        out << "id;method;WN;n;i;Q\n";
+        for (int k = 0; k < rows; ++k)
+            out << "T" << k << ";1;1000;0,013;0,1;" << (k % 10 == 9 ? "5" : "1") << "\n";
+        return path;
+    }
+
+    static void waitFor(const BatchJob& job)
+    {
+        while (!job.finished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    units::TablasUnidades tables = units::CrearTablasUnidades();
+    units::UnidadesActuales current;
+    fs::path folder;
+};
+
+TEST_F(WindowBatch, RunsOnItsOwnThreadAndSumsUp)
+{
+    BatchJob job(tables, current);
+    const std::string output = (folder / "out.csv").string();
+    job.start(write(20), output);
+    waitFor(job);
+    EXPECT_EQ(job.rows(), 20);
+    EXPECT_DOUBLE_EQ(job.fraction(), 1.0);
+    const std::string summary = job.summaryText(sheet::Language::Spanish);
+    EXPECT_NE(summary.find("20 filas, 18 calculadas, 2 rechazadas."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("  2  Capacidad insuficiente"), std::string::npos);
+    EXPECT_NE(summary.find("Resultados en: " + output), std::string::npos);
+    EXPECT_TRUE(fs::exists(output));
+}
+
+TEST_F(WindowBatch, CancelWritesTheRowsDoneAndOutputFailuresAreSaid)
+{
+    BatchJob job(tables, current);
+    job.start(write(200000), (folder / "out.csv").string());
+    while (job.rows() == 0 && !job.finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    job.cancel();
+    waitFor(job);
+    const batch::BatchFileResult& result = job.result();
+    EXPECT_TRUE(result.summary.stopped);
+    EXPECT_LT(result.summary.rows, 200000);
+    EXPECT_NE(job.summaryText(sheet::Language::English).find("Stopped by the user after line"), std::string::npos);
+
+    BatchJob nowhere(tables, current);
+    nowhere.start(write(1), (folder / "no" / "out.csv").string());
+    waitFor(nowhere);
+    EXPECT_EQ(nowhere.result().outcome, batch::BatchFileResult::Outcome::OutputFailed);
+    EXPECT_EQ(nowhere.summaryText(sheet::Language::English).substr(0, 27), "The batch could not be run:");
+}
+
+} // namespace
+} // namespace tubrix::ui
