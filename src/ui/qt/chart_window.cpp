@@ -1,7 +1,7 @@
 #include "ui/qt/chart_window.h"
 
 #include "files/safe_save.h"
-#include "ui/qt/chart_painter.h"
+#include "print/chart_painter.h"
 #include "ui/qt/fonts.h"
 
 #include <QBuffer>

@@ -3,39 +3,12 @@
 // the critical depth after a calculation, and the dimension marks, each
 // label placed where no line crosses it.
 
+#include "print/section_painter.h"
 #include "ui/section_drawing.h"
 
-#include <QColor>
-#include <QFont>
-#include <QLineF>
-#include <QPainterPath>
-#include <QPen>
-#include <QRectF>
-#include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace tubrix::ui {
-
-// What the view paints, in its own pixels.
-struct SectionScene {
-    struct Line {
-        QLineF line;
-        QPen pen;
-    };
-    struct Label {
-        QString text;
-        QRectF rect; // the box the text takes on the view
-        QColor color;
-        bool vertical = false; // read from bottom to top
-    };
-    QPainterPath outline;
-    QPainterPath water;
-    std::vector<Line> lines; // water surfaces and dimension lines
-    std::vector<Label> labels;
-    QFont font;
-};
 
 class SectionView : public QWidget {
   public:
@@ -43,7 +16,7 @@ class SectionView : public QWidget {
     void setDrawing(SectionDrawing drawing);
 
     // The scene for the view's present size and font.
-    SectionScene scene() const;
+    SectionScene scene() const { return layoutSection(m_drawing, rect(), font()); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "ui/qt/chart_painter.h"
+#include "print/chart_painter.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>

@@ -1,0 +1,209 @@
+#include "print/section_painter.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tubrix::ui {
+
+namespace {
+
+constexpr double kGap = 4; // pixels between a label and what it names
+
+QFont labelFont(QFont font)
+{
+    // The window's fonts are sized in pixels; scaling the point size of a
+    // pixel-sized font would do nothing.
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(8, static_cast<int>(std::lround(font.pixelSize() * 0.95))));
+    else
+        font.setPointSizeF(font.pointSizeF() * 0.95);
+    return font;
+}
+
+// Whether the segment passes through the rectangle (Liang-Barsky clipping).
+bool segmentCrosses(const QLineF& line, const QRectF& rect)
+{
+    const double dx = line.dx(), dy = line.dy();
+    double t0 = 0, t1 = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(),
+                        rect.bottom() - line.y1()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Moves a label from where it belongs to the nearest place, by whole text
+// heights up or down and by half its length sideways, where it is inside
+// the view and clear of the section, every line and the labels placed
+// before it; where there is none it stays where it belongs.
+QRectF clearPlace(const QRectF& wanted, const SectionScene& scene, const QRectF& view)
+{
+    auto clear = [&](const QRectF& rect) {
+        const QRectF inner = rect.adjusted(1, 1, -1, -1);
+        if (!view.contains(rect) || scene.outline.intersects(inner))
+            return false;
+        for (const SectionScene::Line& line : scene.lines)
+            if (segmentCrosses(line.line, inner))
+                return false;
+        for (const SectionScene::Label& label : scene.labels)
+            if (inner.intersects(label.rect))
+                return false;
+        return true;
+    };
+    const double h = std::min(wanted.width(), wanted.height()), w = std::max(wanted.width(), wanted.height());
+    for (int step = 0; step <= 4; ++step)
+        for (double dx : {0.0, -w / 2, w / 2, -w})
+            for (int sign : {1, -1}) {
+                const QRectF rect = wanted.translated(dx, sign * step * h);
+                if (clear(rect))
+                    return rect;
+            }
+    return wanted;
+}
+
+} // namespace
+
+SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font)
+{
+    SectionScene s;
+    s.font = labelFont(font);
+    const QFontMetricsF metrics(s.font);
+    const double textHeight = metrics.height();
+    auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2; };
+
+    const double B = drawing.WN;
+    // The view spans the side-arc centre on the left (x = -B) to the right
+    // of the height mark and its label, and a margin below the invert for
+    // the small radius's label up to the width mark's label.
+    const double left = -1.15 * B, right = 0.95 * B, bottom = -0.12 * B, top = 1.62 * B;
+    const double scale =
+        std::min((area.width() - 8) / (right - left), (area.height() - 8 - textHeight) / (top - bottom));
+    const double ox = area.left() + (area.width() - scale * (right - left)) / 2 - scale * left;
+    const double oy = area.top() + (area.height() + scale * (top - bottom) + textHeight) / 2 + scale * bottom;
+    auto at = [&](Point p) { return QPointF(ox + p.x * scale, oy - p.z * scale); };
+    auto path = [&](const std::vector<Point>& points) {
+        QPainterPath result;
+        if (points.empty())
+            return result;
+        result.moveTo(at(points.front()));
+        for (const Point& p : points)
+            result.lineTo(at(p));
+        result.closeSubpath();
+        return result;
+    };
+    s.outline = path(drawing.outline);
+    s.water = path(drawing.water);
+
+    // Water surfaces run across the section; their labels stand to the left
+    // of them, outside the outline, one under the other when they are close.
+    struct Surface {
+        std::optional<double> depth;
+        const char* text;
+        QPen pen;
+        QColor color;
+    };
+    const Surface surfaces[] = {
+        {drawing.depth, "y", QPen(QColor(20, 70, 170), 1.5), QColor(20, 70, 170)},
+        {drawing.critical, "y crit", QPen(QColor(200, 60, 30), 1.2, Qt::DashLine), QColor(200, 60, 30)},
+        {drawing.second, "y2", QPen(QColor(0, 140, 70), 1.6, Qt::DashDotLine), QColor(0, 120, 60)},
+    };
+    std::vector<SectionScene::Label> wanted;
+    for (const Surface& surface : surfaces) {
+        if (!surface.depth)
+            continue;
+        const QPointF a = at({-0.6 * B, *surface.depth}), b = at({0.6 * B, *surface.depth});
+        s.lines.push_back({{a, b}, surface.pen});
+        const QString text = QString::fromUtf8(surface.text);
+        wanted.push_back({text,
+                          QRectF(a.x() - kGap - textWidth(text), a.y() - textHeight / 2, textWidth(text), textHeight),
+                          surface.color});
+    }
+
+    const QPen markPen(QColor(60, 60, 60), 1);
+    const QColor markColor(40, 40, 40);
+    std::vector<SectionScene::Label> marks;
+    for (size_t k = 0; k < drawing.marks.size(); ++k) {
+        const DimensionMark& mark = drawing.marks[k];
+        const QPointF a = at(mark.from), b = at(mark.to);
+        s.lines.push_back({{a, b}, markPen});
+        const QString text = QString::fromStdString(mark.text);
+        const double w = textWidth(text);
+        QRectF rect;
+        bool vertical = false;
+        switch (k) {
+        case 0: // WN: centred above its line
+            rect = QRectF((a.x() + b.x() - w) / 2, a.y() - kGap / 2 - textHeight, w, textHeight);
+            break;
+        case 1: // HN: along its line, on the side away from the section
+            vertical = true;
+            rect = QRectF(a.x() + kGap / 2, (a.y() + b.y() - w) / 2, textHeight, w);
+            break;
+        case 2: // rho: above and to the left of the crown point it reaches
+            rect = QRectF(b.x() - kGap - w, b.y() - kGap / 2 - textHeight, w, textHeight);
+            break;
+        case 3: // R: above the centre it is drawn from, outside the section
+            rect = QRectF(a.x() - 0.1 * B * scale, a.y() - kGap - textHeight, w, textHeight);
+            break;
+        default: // r: below and to the right of the invert point it reaches
+            rect = QRectF(b.x() + kGap, b.y() + kGap / 2, w, textHeight);
+            break;
+        }
+        marks.push_back({text, rect, markColor, vertical});
+    }
+    // The marks' labels first: the surfaces' move more freely along their
+    // lines.
+    wanted.insert(wanted.begin(), marks.begin(), marks.end());
+    const QRectF view = area;
+    for (SectionScene::Label& label : wanted) {
+        label.rect = clearPlace(label.rect, s, view);
+        s.labels.push_back(label);
+    }
+    return s;
+}
+
+void paintSection(QPainter& painter, const SectionScene& s)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!s.water.isEmpty())
+        painter.fillPath(s.water, QColor(90, 150, 230, 170));
+    painter.setPen(QPen(QColor(40, 40, 40), 2.5));
+    painter.drawPath(s.outline);
+    for (const SectionScene::Line& line : s.lines) {
+        painter.setPen(line.pen);
+        painter.drawLine(line.line);
+    }
+    painter.setFont(s.font);
+    for (const SectionScene::Label& label : s.labels) {
+        painter.setPen(label.color);
+        if (!label.vertical) {
+            painter.drawText(label.rect, Qt::AlignCenter, label.text);
+            continue;
+        }
+        painter.save();
+        painter.translate(label.rect.center());
+        painter.rotate(-90);
+        painter.drawText(
+            QRectF(-label.rect.height() / 2, -label.rect.width() / 2, label.rect.height(), label.rect.width()),
+            Qt::AlignCenter, label.text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+} // namespace tubrix::ui

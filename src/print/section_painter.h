@@ -1,0 +1,46 @@
+#pragma once
+// The section drawing laid out on a painter's area and painted there: the
+// window's view, a PDF page. Labels are placed where no line, the outline
+// or another label crosses them.
+
+#include "ui/section_drawing.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace tubrix::ui {
+
+// What is painted, in the painter's coordinates.
+struct SectionScene {
+    struct Line {
+        QLineF line;
+        QPen pen;
+    };
+    struct Label {
+        QString text;
+        QRectF rect; // the box the text takes on the view
+        QColor color;
+        bool vertical = false; // read from bottom to top
+    };
+    QPainterPath outline;
+    QPainterPath water;
+    std::vector<Line> lines; // water surfaces and dimension lines
+    std::vector<Label> labels;
+    QFont font;
+};
+
+// The scene of `drawing` fitted into `area`, labels in (a slightly smaller)
+// `font`.
+SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font);
+
+void paintSection(QPainter& painter, const SectionScene& scene);
+
+} // namespace tubrix::ui
