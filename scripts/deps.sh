@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-qpa-plugins qt6-svg-dev
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
 )
 
 missing=()

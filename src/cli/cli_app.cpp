@@ -14,6 +14,10 @@
 #include "sheet/text_encoding.h"
 #include "units/unit_tables.h"
 
+#ifdef TUBRIX_WITH_PDF
+#include "print/calculation_sheet.h"
+#endif
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -27,8 +31,8 @@ namespace tubrix::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] FIELD=VALUE ... | "
-    "tubrix-cli open FILE [--json | --report | --summary] | "
+    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] [--pdf OUT.pdf] FIELD=VALUE ... "
+    "| tubrix-cli open FILE [--json | --report | --summary] [--pdf OUT.pdf] | "
     "tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..] [--csv [--decimal comma] | --json] | "
     "tubrix-cli batch IN.csv [-o OUT.csv] [--units ..] [--json] [--separator ,|;] [--decimal point|comma]";
 
@@ -67,6 +71,12 @@ prints the sheet, or with --json the JSON object, with --report the report
 and with --summary the summary that the window copies to the clipboard (one
 line per row, cells separated by tabs, numbers with the point). Row names
 follow the language saved in the file.
+
+Calculation sheet, --pdf OUT.pdf (calc and open): also writes the sheet as
+a PDF page for the project's annex (A4, or US Letter in a US locale), in
+the sheet's language: the given values, every result, the section to scale
+and the hydraulic-elements chart. No display is needed. A refused
+calculation has no sheet (exit 1).
 
 Rating table, tubrix-cli curve WN=.. n=.. i=.. [Q=..]: the hydraulic
 elements of the section at --points depths evenly spaced from the invert
@@ -190,8 +200,40 @@ void writeLines(const std::string& clipboardText, std::ostream& out)
         out << line << '\n';
 }
 
+// Writes the calculation sheet as a PDF page; a refused calculation has
+// no sheet.
+int writePdf(const std::string& pdfPath, const SheetView& view, const std::string& methodText, std::ostream& err)
+{
+    if (view.result.outcome != sheet::Outcome::Calculated) {
+        err << "tubrix-cli: " << view.result.status << ": no calculation sheet is written\n";
+        return kExitNotCalculated;
+    }
+#ifdef TUBRIX_WITH_PDF
+    ui::ensurePrintingApplication();
+    const int method = sheet::methodNumber(methodText).value_or(0);
+    const reports::ReportSource source{view.record,
+                                       view.language,
+                                       view.tables,
+                                       view.current,
+                                       view.result.status,
+                                       methodText,
+                                       std::string(sheet::inputNotice(method)),
+                                       today(),
+                                       TUBRIX_HELP_PAGE,
+                                       sheet::NumberFormat::point()};
+    if (!ui::writeCalculationSheet(source, ui::paperFor(QLocale::system()), pdfPath)) {
+        err << "tubrix-cli: " << pdfPath << " could not be written (any old file there is left as it was)\n";
+        return kExitNotCalculated;
+    }
+    return kExitDone;
+#else
+    err << "tubrix-cli: this build has no PDF writing (it was built without Qt)\n";
+    return kExitUsage;
+#endif
+}
+
 int runOpen(const std::string& path, OpenOutput output, const units::TablasUnidades& tables, std::ostream& out,
-            std::ostream& err)
+            std::ostream& err, const std::string& pdfPath)
 {
     const std::optional<files::CalculationFile> file = files::loadCalculationFile(path, tables);
     if (!file) {
@@ -208,6 +250,9 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
     const Language language = file->languageIndex == 2 ? Language::English : Language::Spanish;
     const SheetView view{record, result, tables, current, language};
 
+    if (!pdfPath.empty())
+        if (const int status = writePdf(pdfPath, view, methodText, err); status != kExitDone)
+            return status;
     switch (output) {
     case OpenOutput::Sheet:
     case OpenOutput::Json: printSheet(view, output == OpenOutput::Json, out); break;
@@ -254,6 +299,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     calc->add_option("--units", unitText, "Unit positions of discharge, velocity, geometry, depth, slope, area");
     calc->add_option("--lang", language, "Names of the rows: es (default) or en")->check(CLI::IsMember({"es", "en"}));
     calc->add_flag("--json", json, "Print one JSON object");
+    std::string calcPdf;
+    calc->add_option("--pdf", calcPdf, "Also write the calculation sheet as a PDF page");
     calc->add_option("values", assignments, "Given values, FIELD=VALUE");
     calc->footer(kFieldHelp);
 
@@ -266,6 +313,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CLI::Option* jsonFlag = open->add_flag("--json", openJson, "Print one JSON object");
     CLI::Option* reportFlag = open->add_flag("--report", report, "Print the report");
     CLI::Option* summaryFlag = open->add_flag("--summary", summary, "Print the summary");
+    std::string openPdf;
+    open->add_option("--pdf", openPdf, "Also write the calculation sheet as a PDF page");
     jsonFlag->excludes(reportFlag)->excludes(summaryFlag);
     reportFlag->excludes(summaryFlag);
 
@@ -368,7 +417,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                   : summary  ? OpenOutput::Summary
                                   : openJson ? OpenOutput::Json
                                              : OpenOutput::Sheet;
-        return runOpen(filePath, output, tables, out, err);
+        return runOpen(filePath, output, tables, out, err, openPdf);
     }
     units::UnidadesActuales current;
     engine::HojaCalculo record;
@@ -384,6 +433,9 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const sheet::CalculationResult result =
         sheet::runCalculation(record, sheet::methodEntry(method), units::refreshFactors(tables, current));
     const SheetView view{record, result, tables, current, language == "en" ? Language::English : Language::Spanish};
+    if (!calcPdf.empty())
+        if (const int status = writePdf(calcPdf, view, sheet::methodEntry(method), err); status != kExitDone)
+            return status;
     printSheet(view, json, out);
     return result.outcome == sheet::Outcome::Calculated ? kExitDone : kExitNotCalculated;
 }

@@ -27,7 +27,9 @@ ChartFrame paintElementsChart(QPainter& painter, const QRectF& area, const Eleme
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area, QColor(252, 252, 248));
     painter.setFont(font);
-    const QFontMetricsF metrics(font);
+    // Measured on the painter's own device: a PDF page counts points, a
+    // screen pixels.
+    const QFontMetricsF metrics(font, painter.device());
     const double line = metrics.height();
 
     QFont titleFont = font;

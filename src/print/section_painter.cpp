@@ -78,11 +78,12 @@ QRectF clearPlace(const QRectF& wanted, const SectionScene& scene, const QRectF&
 
 } // namespace
 
-SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font)
+SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font,
+                           const QPaintDevice* device)
 {
     SectionScene s;
     s.font = labelFont(font);
-    const QFontMetricsF metrics(s.font);
+    const QFontMetricsF metrics(s.font, device);
     const double textHeight = metrics.height();
     auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2; };
 

@@ -38,8 +38,9 @@ struct SectionScene {
 };
 
 // The scene of `drawing` fitted into `area`, labels in (a slightly smaller)
-// `font`.
-SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font);
+// `font` measured on `device` (the screen when none).
+SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font,
+                           const QPaintDevice* device = nullptr);
 
 void paintSection(QPainter& painter, const SectionScene& scene);
 

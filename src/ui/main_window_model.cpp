@@ -7,6 +7,7 @@
 #include "sheet/text_encoding.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tubrix::ui {
 
@@ -450,6 +451,49 @@ void MainWindowModel::copyReport()
 void MainWindowModel::copySummary()
 {
     copyToClipboard(Button::Summary, reports::buildSummary);
+}
+
+namespace {
+
+// A file name from the sheet's title: the characters that no file name
+// may hold, or that some systems refuse, become "_"; a long title is cut.
+std::string fileNameFromTitle(const std::string& title)
+{
+    std::string name;
+    for (char c : title)
+        name +=
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20
+                ? '_'
+                : c;
+    while (!name.empty() && (name.front() == ' ' || name.front() == '.'))
+        name.erase(0, 1);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (name.size() > 80) {
+        name.resize(80);
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
+            name.pop_back(); // no half of a UTF-8 character
+        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0)
+            name.pop_back();
+    }
+    return name.empty() || name == "-" ? "Tubrix" : name;
+}
+
+} // namespace
+
+void MainWindowModel::savePdf()
+{
+    if (!isEnabled(Action::Pdf) || m_unitsOpen)
+        return;
+    const std::filesystem::path folder(m_lastFolder);
+    const std::string suggested = (folder / (fileNameFromTitle(m_session.record.Titulo) + ".pdf")).string();
+    const std::string path = m_platform.saveFileName(std::string(kPdfTitle), std::string(kPdfFilter), suggested);
+    if (path.empty())
+        return;
+    m_lastFolder = folderOf(path);
+    if (!m_platform.writeCalculationSheet(reportSource(), path))
+        m_status = std::string(status::kSaveFailed);
+    notify();
 }
 
 void MainWindowModel::notify()

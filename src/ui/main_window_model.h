@@ -134,6 +134,7 @@ class MainWindowModel {
     void openFile();    // "Abrir fichero"
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
+    void savePdf();     // the calculation sheet as a PDF page
 
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
@@ -205,6 +206,8 @@ inline constexpr std::string_view kUnitsKept = "Unidades no cambiadas: un valor 
 inline constexpr std::string_view kSaveTitle = "Guardar Cálculo     Tubrix2";
 inline constexpr std::string_view kOpenTitle = "Abrir Cálculo      Tubrix2";
 inline constexpr std::string_view kFileFilter = "ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)";
+inline constexpr std::string_view kPdfTitle = "Guardar hoja de cálculo (PDF)     Tubrix2";
+inline constexpr std::string_view kPdfFilter = "PDF (*.pdf)";
 
 // The width in metres of size list entry `index` (0 for the title entry).
 double standardWidth(int index);

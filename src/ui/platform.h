@@ -3,6 +3,7 @@
 // replace: the user's number and date conventions, opening a document with
 // its default handler, the help page's address.
 
+#include "reports/report.h"
 #include "sheet/number_text.h"
 
 #include <string>
@@ -34,6 +35,11 @@ class PlatformServices {
     // Replaces the clipboard's content with plain text; false when the
     // clipboard could not be written.
     virtual bool setClipboardText(const std::string& text) = 0;
+
+    // Writes the calculation sheet of `source` as a PDF page (A4, or US
+    // Letter in a US locale) at `path`; false when it could not be written,
+    // an old file there being left as it was.
+    virtual bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) = 0;
 };
 
 } // namespace tubrix::ui

@@ -1,10 +1,12 @@
 #include "cli/cli_app.h"
+#include "files/calculation_file.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -254,6 +256,69 @@ TEST_F(CliBatch, ExitStatusOutputFileAndSummary)
     EXPECT_EQ(run({"batch", good, "-o", (folder / "no" / "such" / "x.csv").string()}).status, 2);
     // Nothing but the files written is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}), 4);
+}
+
+// The text of a PDF file's pages, as poppler's pdftotext reads it.
+std::string pdfText(const std::string& path)
+{
+    const std::string command = "pdftotext -layout '" + path + "' - 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    if (pipe)
+        ::pclose(pipe);
+    return text;
+}
+
+TEST_F(CliBatch, CalculationSheetAsPdf)
+{
+    const std::string spanish = (folder / "hoja.pdf").string();
+    const CliRun es = run({"calc", "--method", "1", "--pdf", spanish, "WN=1000", "n=0.013", "i=0.1", "Q=1.25",
+                           "Titulo=Colector Norte, tramo 3"});
+    ASSERT_EQ(es.status, 0) << es.err;
+    const std::string text = pdfText(spanish);
+    for (const char* expected :
+         {"Colector Norte, tramo 3", "Proyecto Tubrix", "Metodo 1", "Datos de entrada: WN, n, i, Q", "Estado del flujo",
+          "Capacidad máxima", "Calado crítico", "y crit (m)", "1.3214092716", "0.7777305233", "Subcrítico",
+          "Elementos hidráulicos de la sección", "Manning", "y2"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Página"), std::string::npos); // one page, no numbers
+
+    // In English, from a calculation file; a long title wraps and stays whole.
+    files::CalculationFile file;
+    file.methodIndex = 5;
+    file.languageIndex = 2;
+    file.record.Titulo = std::string(30, 'x') + " " + std::string(30, 'y') + " " + std::string(30, 'z') + " end";
+    file.record.WN = 1400;
+    file.record.n = 0.013;
+    file.record.i = 0.2;
+    file.record.y = 2.05; // nearly full
+    const std::string calcFile = (folder / "full.Tubrix").string();
+    ASSERT_TRUE(files::saveCalculationFile(calcFile, file));
+    const std::string english = (folder / "sheet.pdf").string();
+    const CliRun en = run({"open", calcFile, "--pdf", english});
+    ASSERT_EQ(en.status, 0) << en.err;
+    const std::string enText = pdfText(english);
+    for (const char* expected : {"Hydraulic calculation sheet", "Flow state", "Maximum discharge", "Critical Depth",
+                                 "Given values", " end", "Ratio to the full section"})
+        EXPECT_NE(enText.find(expected), std::string::npos) << expected << "\n" << enText;
+
+    // A refused calculation has no sheet; a path that cannot be written is
+    // said, and an old file there stays as it was.
+    const std::string refused = (folder / "refused.pdf").string();
+    const CliRun no = run({"calc", "--method", "1", "--pdf", refused, "WN=1000", "n=0.013", "i=0.1", "Q=5"});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_NE(no.err.find("Capacidad insuficiente: no calculation sheet is written"), std::string::npos) << no.err;
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    std::filesystem::permissions(spanish, std::filesystem::perms::owner_read);
+    const std::string before = read(spanish);
+    const CliRun locked = run({"calc", "--method", "1", "--pdf", spanish, "WN=1000", "n=0.013", "i=0.1", "Q=1"});
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("could not be written"), std::string::npos);
+    EXPECT_EQ(read(spanish), before);
 }
 
 // Every method through the command line, given the values that method 1

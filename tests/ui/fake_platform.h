@@ -43,7 +43,15 @@ class FakePlatform : public PlatformServices {
         return true;
     }
 
+    bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override
+    {
+        sheets.push_back(source.record.Titulo + " -> " + path);
+        return sheetWorks;
+    }
+
     std::vector<std::string> opened;
+    std::vector<std::string> sheets; // "title -> path" of each sheet written
+    bool sheetWorks = true;
     std::vector<std::string> dialogs;
     std::string nextFile; // what the next file dialog returns; empty: cancelled
     std::string clipboard;

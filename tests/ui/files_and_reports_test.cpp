@@ -166,5 +166,30 @@ TEST_F(WindowFiles, ReportAndSummaryGoToTheClipboard)
     EXPECT_EQ(main.status(), "No se pudo copiar al portapapeles");
 }
 
+// The calculation sheet is offered after a calculation, named after the
+// title, and a sheet that cannot be written is said on the status line.
+TEST_F(WindowFiles, CalculationSheetAsPdf)
+{
+    EXPECT_FALSE(main.isEnabled(Action::Pdf));
+    main.savePdf();
+    EXPECT_TRUE(platform.dialogs.empty());
+    calculateMethod1();
+    EXPECT_TRUE(main.isEnabled(Action::Pdf));
+    EXPECT_EQ(main.caption(Action::Pdf), "Hoja PDF");
+    platform.nextFile = pathOf("hoja.pdf");
+    main.savePdf();
+    EXPECT_EQ(platform.dialogs.back(), "Guardar hoja de cálculo (PDF)     Tubrix2 | PDF (*.pdf)");
+    ASSERT_EQ(platform.sheets.size(), 1u);
+    EXPECT_EQ(platform.sheets.back(), "Tramo \"A\", cota 5 -> " + pathOf("hoja.pdf"));
+    EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    platform.sheetWorks = false;
+    main.savePdf();
+    EXPECT_EQ(main.status(), "No se pudo guardar el fichero");
+    // Any edit makes the results stale: no sheet until the next calculation.
+    main.editBox(0, "Otro");
+    EXPECT_FALSE(main.isEnabled(Action::Pdf));
+}
+
 } // namespace
 } // namespace tubrix::ui

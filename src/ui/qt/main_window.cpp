@@ -281,6 +281,7 @@ void MainWindow::build()
     connect(makeButton(Button::Image), &QPushButton::clicked, this, [this] { m_model.toggleDiagram(); });
     connect(makeAction(Action::Chart), &QPushButton::clicked, this, [this] { showChart(); });
     connect(makeAction(Action::Batch), &QPushButton::clicked, this, [this] { runBatch(); });
+    connect(makeAction(Action::Pdf), &QPushButton::clicked, this, [this] { m_model.savePdf(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {

@@ -1,5 +1,7 @@
 #include "ui/qt/qt_platform.h"
 
+#include "print/calculation_sheet.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
@@ -50,9 +52,14 @@ bool QtPlatformServices::openAddress(const std::string& address)
 }
 
 namespace {
+// A folder, or a file name to propose in it; relative to the home folder
+// unless it is a full path.
 QString startFolder(const std::string& folder)
 {
-    return folder.empty() ? QDir::homePath() : QString::fromStdString(folder);
+    if (folder.empty())
+        return QDir::homePath();
+    const QString path = QString::fromStdString(folder);
+    return QDir::isRelativePath(path) ? QDir::home().filePath(path) : path;
 }
 } // namespace
 
@@ -81,6 +88,11 @@ bool QtPlatformServices::setClipboardText(const std::string& text)
     const QString value = QString::fromStdString(text);
     clipboard->setText(value);
     return clipboard->text() == value;
+}
+
+bool QtPlatformServices::writeCalculationSheet(const reports::ReportSource& source, const std::string& path)
+{
+    return ui::writeCalculationSheet(source, paperFor(QLocale::system()), path);
 }
 
 } // namespace tubrix::ui

@@ -22,6 +22,7 @@ class QtPlatformServices : public PlatformServices {
     std::string saveFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
     std::string openFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
     bool setClipboardText(const std::string& text) override;
+    bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override;
 
     // The window the file dialogs belong to.
     void setDialogParent(QWidget* parent) { m_parent = parent; }

@@ -1,0 +1,359 @@
+#include "print/calculation_sheet.h"
+
+#include "files/safe_save.h"
+#include "print/chart_painter.h"
+#include "print/section_painter.h"
+#include "sheet/calculation.h"
+#include "sheet/method_text.h"
+#include "sheet/number_text.h"
+#include "sheet/rows.h"
+#include "sheet/second_depth.h"
+#include "sheet/status_texts.h"
+#include "ui/elements_chart.h"
+#include "ui/section_drawing.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdlib>
+#include <vector>
+
+namespace tubrix::ui {
+
+namespace {
+
+using sheet::Language;
+
+// Page geometry in points (the writer runs at 72 dots per inch).
+constexpr double kMargin = 46;
+constexpr double kRowGap = 1.5;
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool spanish(const reports::ReportSource& source)
+{
+    return source.language == Language::Spanish;
+}
+
+// One line of a table: a caption, a symbol with its unit, a value.
+struct TableRow {
+    QString name, symbol, value;
+};
+
+class PageWriter {
+  public:
+    PageWriter(QPdfWriter& writer, QPainter& painter, QFont base, bool es, QString footer, int pages)
+        : m_writer(writer), m_painter(painter), m_base(base), m_es(es), m_footer(std::move(footer)), m_pages(pages)
+    {
+        const QRectF page(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
+        m_area = page.adjusted(kMargin, kMargin, -kMargin, -kMargin - 14);
+        m_y = m_area.top();
+    }
+
+    QRectF area() const { return m_area; }
+    double y() const { return m_y; }
+    double room() const { return m_area.bottom() - m_y; }
+    int page() const { return m_page; }
+
+    QFont font(double points, bool bold = false, bool italic = false) const
+    {
+        QFont f = m_base;
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        f.setItalic(italic);
+        return f;
+    }
+
+    // Text wrapped to the width, below what came before.
+    void paragraph(const QString& text, const QFont& f, QColor color = QColor(20, 20, 20), double after = 4)
+    {
+        m_painter.setFont(f);
+        m_painter.setPen(color);
+        const QRectF box(m_area.left(), m_y, m_area.width(), 1e6);
+        const QRectF used = QFontMetricsF(f, m_painter.device()).boundingRect(box, Qt::TextWordWrap, text);
+        ensure(used.height());
+        m_painter.drawText(QRectF(m_area.left(), m_y, m_area.width(), used.height() + 2), Qt::TextWordWrap, text);
+        m_y += used.height() + after;
+    }
+
+    void rule(double after = 6)
+    {
+        m_painter.setPen(QPen(QColor(120, 130, 150), 0.6));
+        m_painter.drawLine(QPointF(m_area.left(), m_y), QPointF(m_area.right(), m_y));
+        m_y += after;
+    }
+
+    // A table in a column of the page; returns its height.
+    double table(const QString& heading, const std::vector<TableRow>& rows, double left, double width, double top)
+    {
+        const QFont headingFont = font(9, true);
+        const QFont rowFont = font(8);
+        const QFontMetricsF metrics(rowFont, m_painter.device());
+        double y = top;
+        m_painter.setFont(headingFont);
+        m_painter.setPen(QColor(30, 60, 120));
+        m_painter.drawText(QRectF(left, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, heading);
+        y += 15;
+        const double valueWidth = 0.33 * width, symbolWidth = 0.27 * width;
+        const double nameWidth = width - valueWidth - symbolWidth - 8;
+        m_painter.setFont(rowFont);
+        for (const TableRow& row : rows) {
+            const QRectF nameBox = metrics.boundingRect(QRectF(0, 0, nameWidth, 1e6), Qt::TextWordWrap, row.name);
+            const QRectF symbolBox = metrics.boundingRect(QRectF(0, 0, symbolWidth, 1e6), Qt::TextWordWrap, row.symbol);
+            const QRectF valueBox =
+                metrics.boundingRect(QRectF(0, 0, valueWidth, 1e6), Qt::TextWrapAnywhere, row.value);
+            const double h = std::max({nameBox.height(), symbolBox.height(), valueBox.height()}) + kRowGap;
+            m_painter.setPen(QColor(25, 25, 25));
+            m_painter.drawText(QRectF(left, y, nameWidth, h), Qt::TextWordWrap, row.name);
+            m_painter.setPen(QColor(60, 60, 60));
+            m_painter.drawText(QRectF(left + nameWidth + 4, y, symbolWidth, h), Qt::TextWordWrap, row.symbol);
+            m_painter.setPen(QColor(0, 0, 0));
+            m_painter.drawText(QRectF(left + width - valueWidth, y, valueWidth, h),
+                               Qt::AlignRight | Qt::TextWrapAnywhere, row.value);
+            m_painter.setPen(QPen(QColor(225, 228, 235), 0.4));
+            m_painter.drawLine(QPointF(left, y + h - 0.5), QPointF(left + width, y + h - 0.5));
+            y += h;
+        }
+        return y - top;
+    }
+
+    void advance(double height) { m_y += height; }
+
+    // The foot of the page: the help page's address, and the page's number
+    // when there is more than one.
+    void finishPage()
+    {
+        m_painter.setFont(font(7));
+        m_painter.setPen(QColor(110, 110, 110));
+        const QRectF foot(m_area.left(), m_area.bottom() + 4, m_area.width(), 12);
+        m_painter.drawText(foot, Qt::AlignLeft, m_footer);
+        if (m_pages > 1)
+            m_painter.drawText(foot, Qt::AlignRight,
+                               QString(m_es ? "Página %1 de %2" : "Page %1 of %2").arg(m_page).arg(m_pages));
+    }
+
+    // A new page when less than `height` is left on this one.
+    void ensure(double height)
+    {
+        if (m_y + height <= m_area.bottom() || m_y == m_area.top())
+            return;
+        finishPage();
+        m_writer.newPage();
+        ++m_page;
+        m_y = m_area.top();
+    }
+
+  private:
+    QPdfWriter& m_writer;
+    QPainter& m_painter;
+    QFont m_base;
+    bool m_es;
+    QString m_footer;
+    int m_pages;
+    QRectF m_area;
+    double m_y = 0;
+    int m_page = 1;
+};
+
+std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSource& source,
+                             const sheet::BoxTexts& values)
+{
+    std::vector<TableRow> table;
+    for (int row : rows) {
+        if (row == 0)
+            continue;
+        const sheet::NumericRow* numeric = sheet::numericRowAt(row);
+        const int element = numeric ? numeric->symbolElement : row;
+        table.push_back({qs(sheet::rowNameCaption(row, source.language)),
+                         qs(sheet::symbolLabelCaption(element, source.language, source.tables, source.units)),
+                         qs(values[row])});
+    }
+    return table;
+}
+
+// The flow drawn and charted, in metres.
+struct Flow {
+    double WN, y, ycrit;
+    std::optional<double> y2;
+};
+
+Flow flowOf(const reports::ReportSource& source)
+{
+    const units::FactoresUnidad f = units::refreshFactors(source.tables, source.units);
+    const engine::HojaCalculo& h = source.record;
+    Flow flow{h.WN / f[units::kGeometria], h.y / f[units::kCalado], h.ycrit / f[units::kCalado], std::nullopt};
+    if (const std::optional<double> y2 = sheet::otherNormalDepth(h, f))
+        flow.y2 = *y2 / f[units::kCalado];
+    return flow;
+}
+
+// Paints the sheet; returns the number of pages. `pages` is that number
+// when known (for "Page 1 of 2"), 0 before.
+int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
+{
+    QPainter painter(&writer);
+    const bool es = spanish(source);
+    QFont base(QStringLiteral("DejaVu Sans"));
+    base.setStyleHint(QFont::SansSerif);
+    // No ligatures: "fl" stays two letters in the page's text, so that
+    // "flujo" can be searched for and copied.
+    base.setStyleStrategy(QFont::PreferNoShaping);
+    PageWriter page(writer, painter, base, es, qs(source.helpAddress), pages);
+    const QRectF area = page.area();
+
+    // Header: the project line and the date, then the title.
+    painter.setFont(page.font(7.5));
+    painter.setPen(QColor(100, 100, 110));
+    painter.drawText(QRectF(area.left(), area.top(), area.width() * 0.7, 12), Qt::AlignLeft, qs(reports::kProjectLine));
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), 12), Qt::AlignRight,
+                     (es ? "Fecha: " : "Date: ") + qs(source.runDate));
+    page.advance(14);
+    page.paragraph(es ? "Hoja de cálculo hidráulico · Conducción ovoide en régimen uniforme"
+                      : "Hydraulic calculation sheet · Egg-shaped sewer in uniform flow",
+                   page.font(9.5, true), QColor(30, 60, 120), 2);
+    const std::string& title = source.record.Titulo;
+    page.paragraph(title.empty() || title == "-" ? (es ? "(sin título)" : "(untitled)") : qs(title),
+                   page.font(14, true), QColor(10, 10, 10), 4);
+    page.rule();
+    page.paragraph(qs(source.methodEntry) + "   ·   " + qs(source.datosEntrada) + "   ·   " + qs(source.status),
+                   page.font(8.5), QColor(40, 40, 40), 6);
+
+    // The given values, then the results in two columns as on the sheet.
+    const sheet::BoxTexts results = sheet::resultTexts(source.record, source.format);
+    sheet::BoxTexts given = results;
+    const std::optional<int> method = sheet::methodNumber(source.methodEntry);
+    for (int row : sheet::inputRows(method.value_or(0)))
+        given[row] = sheet::generalNumberText(source.record.*sheet::numericRowAt(row)->member, source.format);
+    const double gap = 18;
+    const double column = (area.width() - gap) / 2;
+    const std::vector<TableRow> inputs = rowsOf(sheet::inputRows(method.value_or(0)), source, given);
+    page.ensure(20 + 12.0 * static_cast<double>(inputs.size()));
+    page.advance(page.table(es ? "Datos" : "Given values", inputs, area.left(), column, page.y()) + 8);
+
+    std::vector<int> flowRows;
+    for (int row : sheet::leftColumnRows())
+        if (row != sheet::kTitleRow)
+            flowRows.push_back(row);
+    const std::vector<TableRow> left = rowsOf(flowRows, source, results);
+    page.ensure(20 + 13.0 * static_cast<double>(left.size()));
+    const double top = page.y();
+    const double leftHeight = page.table(es ? "Estado del flujo" : "Flow state", left, area.left(), column, top);
+    double rightHeight = 0;
+    for (const sheet::SectionHeading& heading : sheet::sectionHeadings()) {
+        rightHeight +=
+            page.table(qs(sheet::headingCaption(heading.element, source.language)),
+                       rowsOf(heading.rows, source, results), area.left() + column + gap, column, top + rightHeight) +
+            6;
+    }
+    page.advance(std::max(leftHeight, rightHeight) + 8);
+
+    // The section to scale and the hydraulic-elements chart, side by side.
+    const Flow flow = flowOf(source);
+    const double drawingHeight = 215;
+    page.ensure(drawingHeight + 60);
+    const QRectF sectionBox(area.left(), page.y(), column * 0.75, drawingHeight);
+    const QRectF chartBox(area.left() + column * 0.75 + gap, page.y(), area.width() - column * 0.75 - gap,
+                          drawingHeight);
+    const units::FactoresUnidad f = units::refreshFactors(source.tables, source.units);
+    const double geometryFactor = f[units::kGeometria];
+    const std::string unit = units::unitName(source.tables, source.units, units::kGeometria);
+    const sheet::NumberFormat format = source.format;
+    const SectionDrawing drawing = drawSection(flow.WN, FlowToDraw{flow.y, flow.ycrit, flow.y2}, [&](double metres) {
+        return sheet::generalNumberText(metres * geometryFactor, format) + " " + unit;
+    });
+    painter.setPen(QPen(QColor(190, 195, 205), 0.5));
+    painter.drawRect(sectionBox);
+    paintSection(painter, layoutSection(drawing, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
+    const ElementsChart chart(ChartSource{source.record.WN, source.record.n, source.record.i, source.record.Q, true,
+                                          ChartFlow{flow.y, flow.ycrit, flow.y2}, source.tables, source.units,
+                                          source.language, source.format});
+    painter.drawRect(chartBox);
+    paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
+    page.advance(drawingHeight + 8);
+
+    // The equations and the flow type.
+    const QString froude = qs(sheet::generalNumberText(std::round(source.record.F * 1e4) / 1e4, source.format));
+    page.paragraph(
+        es ? "Ecuaciones: Manning v = i^(1/2)·Rh^(2/3)/n, Rh = A/Pm; continuidad Q = v·A; Froude F = v/√(g·A/T), "
+             "g = 9,81 m/s²; energía específica E = y + v²/2g. Sección ovoide normalizada de ancho WN y altura "
+             "HN = 1,5·WN (solera de radio 0,25·WN, hastiales de 1,5·WN, clave de 0,5·WN)."
+           : "Equations: Manning v = i^(1/2)·Rh^(2/3)/n, Rh = A/Pm; continuity Q = v·A; Froude F = v/√(g·A/T), "
+             "g = 9.81 m/s²; specific energy E = y + v²/2g. Standard egg-shaped section of width WN and height "
+             "HN = 1.5·WN (invert radius 0.25·WN, sides 1.5·WN, crown 0.5·WN).",
+        page.font(7.5), QColor(50, 50, 50), 3);
+    page.paragraph((es ? "Tipo de flujo: " : "Flow type: ") + qs(source.record.TipoFlujo) + " (F = " + froude + ")" +
+                       (flow.y2 ? (es ? ". El mismo caudal circula también con el calado y2 (ver figura)."
+                                      : ". The same discharge also flows at the depth y2 (see the figure).")
+                                : QString()),
+                   page.font(8, true), QColor(30, 30, 30), 3);
+
+    page.finishPage();
+    return page.page();
+}
+
+} // namespace
+
+Paper paperFor(const QLocale& locale)
+{
+    return locale.measurementSystem() == QLocale::ImperialUSSystem ? Paper::Letter : Paper::A4;
+}
+
+void ensurePrintingApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    // Offscreen, Qt notes the missing runtime folder of a desktop session:
+    // nothing for a command line to show.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (!message.startsWith(QLatin1String("QStandardPaths:")) && previous)
+            previous(type, context, message);
+    });
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tubrix-cli";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+std::optional<QByteArray> calculationSheetPdf(const reports::ReportSource& source, Paper paper)
+{
+    if (source.status != sheet::status::kCalculated)
+        return std::nullopt;
+    // The page count is known only once the sheet is laid out: a sheet that
+    // runs to two pages is laid out twice, the second time numbered.
+    int pages = 0;
+    for (;;) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        int used = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setTitle(qs(source.record.Titulo));
+            writer.setCreator(QStringLiteral("Tubrix"));
+            used = paint(writer, source, pages);
+        }
+        if (used == 1 || used == pages)
+            return bytes;
+        pages = used;
+    }
+}
+
+bool writeCalculationSheet(const reports::ReportSource& source, Paper paper, const std::string& path)
+{
+    const std::optional<QByteArray> pdf = calculationSheetPdf(source, paper);
+    return pdf && files::saveFileSafely(path, std::string_view(pdf->constData(), static_cast<size_t>(pdf->size())));
+}
+
+} // namespace tubrix::ui
