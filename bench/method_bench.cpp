@@ -5,7 +5,7 @@
 
 #include "engine/fault.h"
 #include "engine/methods.h"
-#include "engine/plain_loops.h"
+#include "reference/plain_loops.h"
 
 #include <benchmark/benchmark.h>
 

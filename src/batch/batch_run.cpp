@@ -106,8 +106,8 @@ std::vector<std::string> computedHeadings(const Context& context)
     std::vector<std::string> headings{"TipoFlujo"};
     for (const sheet::NumericRow& row : sheet::numericRows()) {
         std::string heading(row.field);
-        if (row.magnitude != 0)
-            heading += " (" + units::unitName(context.tables, context.current, row.magnitude) + ")";
+        if (row.magnitude() != 0)
+            heading += " (" + units::unitName(context.tables, context.current, row.magnitude()) + ")";
         headings.push_back(heading);
     }
     headings.push_back("y2 (" + units::unitName(context.tables, context.current, units::kCalado) + ")");

@@ -4,6 +4,7 @@
 #include "cli/curve_report.h"
 #include "cli/sheet_report.h"
 #include "files/calculation_file.h"
+#include "files/help_page.h"
 #include "reports/rating_table.h"
 #include "reports/report.h"
 #include "sheet/calculation.h"
@@ -49,7 +50,7 @@ Methods and their given values (always WN):
   11  Q i PorcY 12  i n PorcY 13  v i PorcY
 
 Units, --units Q,V,G,D,S,A: the position of the unit of each magnitude,
-default 1,1,3,1,2,1:
+default {defaultUnits}:
   Q discharge 1 m³/s 2 l/s 3 m³/h 4 cfs 5 in³/s 6 US. gps 7 m³/min 8 m³/dia 9 cm³/s
   V velocity  1 m/s 2 cm/s 3 ft/s 4 in/s 5 yd/s 6 m/min 7 Km/h 8 m/h 9 cm/min
   G geometry (WN, HN, Pm, Rh) and D depths:  1 m 2 cm 3 mm 4 ft 5 in 6 yd
@@ -102,6 +103,27 @@ command line cannot be read, 130 stopped by Ctrl-C (the rows done so far
 are written).
 )";
 
+// The units every run starts with, as --units writes them: "1,1,3,1,2,1".
+std::string initialUnitsText()
+{
+    std::string text;
+    for (int m = 0; m < units::kSheetMagnitudeCount; ++m) {
+        if (m > 0)
+            text += ',';
+        text += std::to_string(units::UnidadesActuales::kInitial[m]);
+    }
+    return text;
+}
+
+// The field help with the initial units filled in.
+std::string fieldHelp()
+{
+    std::string help = kFieldHelp;
+    const std::string mark = "{defaultUnits}";
+    help.replace(help.find(mark), mark.size(), initialUnitsText());
+    return help;
+}
+
 class UsageError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -120,7 +142,7 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
             parts.back() += c;
     }
     if (parts.size() != static_cast<size_t>(units::kSheetMagnitudeCount))
-        throw UsageError("--units takes six unit positions separated by commas, e.g. 1,1,3,1,2,1");
+        throw UsageError("--units takes six unit positions separated by commas, e.g. " + initialUnitsText());
     for (int m = 1; m <= units::kSheetMagnitudeCount; ++m) {
         const std::string& part = parts[m - 1];
         int position = 0;
@@ -219,7 +241,7 @@ int writePdf(const std::string& pdfPath, const SheetView& view, const std::strin
                                        methodText,
                                        std::string(sheet::inputNotice(method)),
                                        today(),
-                                       TUBRIX_HELP_PAGE,
+                                       files::helpPageAddress(files::helpPagePath(files::programFolder())),
                                        sheet::NumberFormat::point()};
     if (!ui::writeCalculationSheet(source, ui::paperFor(QLocale::system()), pdfPath)) {
         err << "tubrix-cli: " << pdfPath << " could not be written (any old file there is left as it was)\n";
@@ -272,7 +294,7 @@ int runOpen(const std::string& path, OpenOutput output, const units::TablasUnida
                                            methodText,
                                            std::string(sheet::inputNotice(file->methodIndex)),
                                            today(),
-                                           TUBRIX_HELP_PAGE,
+                                           files::helpPageAddress(files::helpPagePath(files::programFolder())),
                                            sheet::NumberFormat::point()};
         writeLines(output == OpenOutput::Report ? reports::buildReport(source) : reports::buildSummary(source), out);
         break;
@@ -290,7 +312,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.footer(kUsage);
 
     int method = 0;
-    std::string unitText = "1,1,3,1,2,1";
+    std::string unitText = initialUnitsText();
     std::string language = "es";
     bool json = false;
     std::vector<std::string> assignments;
@@ -302,7 +324,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::string calcPdf;
     calc->add_option("--pdf", calcPdf, "Also write the calculation sheet as a PDF page");
     calc->add_option("values", assignments, "Given values, FIELD=VALUE");
-    calc->footer(kFieldHelp);
+    calc->footer(fieldHelp());
 
     std::string filePath;
     bool report = false;
@@ -357,11 +379,11 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (calc->parsed())
             out << calc->help();
         else if (batchApp->parsed())
-            out << batchApp->help() << kFieldHelp;
+            out << batchApp->help() << fieldHelp();
         else if (curve->parsed())
-            out << curve->help() << kFieldHelp;
+            out << curve->help() << fieldHelp();
         else
-            out << (open->parsed() ? open->help() : app.help()) << kFieldHelp;
+            out << (open->parsed() ? open->help() : app.help()) << fieldHelp();
         return kExitDone;
     } catch (const CLI::ParseError& e) {
         return usageError(err, e.what());

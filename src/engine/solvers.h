@@ -96,7 +96,7 @@ struct CriticalState {
 
 // The two searches that end on an iteration counter, as a set that a method
 // run can be given: the program uses these, the benchmarks and tests also
-// the plain counted loops (engine/plain_loops.h).
+// the plain counted loops (reference/plain_loops.h).
 struct SolverSet {
     SolverResult (*froudeDepth)(double WN, double Qtarget, double F);
     ConjugateResult (*conjugateDepth)(double y, double ycrit, double WN, double E, double Q);

@@ -5,6 +5,7 @@
 // hold numbers.
 
 #include "engine/hoja_calculo.h"
+#include "units/current_units.h"
 
 #include <array>
 #include <span>
@@ -27,7 +28,10 @@ struct NumericRow {
     std::string_view english;
     std::string_view symbol; // caption of the symbol label when created
     int symbolElement;       // symbol label element (row, or 0 / 38 for rows 33 / 34)
-    int magnitude;           // 1..6, 0 for none
+
+    // 1..6, the magnitude whose unit the field is shown in; 0 for none. The
+    // unit conversion's groups are the one home of this fact.
+    int magnitude() const { return units::magnitudeOf(member); }
 };
 
 // The thirty-three numeric rows in the record's declaration order, which is

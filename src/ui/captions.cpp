@@ -60,7 +60,9 @@ std::string unreadableBoxTip(sheet::NumberProblem problem, Language language, st
                              std::string_view separator, std::string_view symbol)
 {
     const bool es = language == Language::Spanish;
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted += '"';
     switch (problem) {
     case sheet::NumberProblem::Empty: return es ? "Falta el valor" : "The value is missing";
     case sheet::NumberProblem::OtherDecimalMark:

@@ -130,7 +130,7 @@ std::vector<std::string> ElementsChart::readout(double yRatio) const
     for (const reports::RatingColumn& column : reports::ratingColumns()) {
         std::string unit;
         if (column.magnitude != 0)
-            unit = " " + units::unitName(m_tables, m_current, column.magnitude);
+            unit.append(" ").append(units::unitName(m_tables, m_current, column.magnitude));
         lines.push_back(std::string(column.key) + " = " +
                         sheet::generalNumberText(reports::columnValue(column, row, factors), m_format) + unit);
     }

@@ -399,6 +399,15 @@ void MainWindowModel::openFile()
     const std::string path = chooseFile(FileDialog::Open);
     if (path.empty())
         return;
+    openFileAt(path);
+}
+
+void MainWindowModel::openFileAt(const std::string& path)
+{
+    if (m_unitsOpen || path.empty())
+        return;
+    m_fileName = path;
+    m_lastFolder = folderOf(path);
     const std::optional<files::CalculationFile> file = files::loadCalculationFile(path, m_session.tables);
     if (!file) {
         m_status = std::string(status::kOpenFailed);

@@ -130,8 +130,12 @@ class MainWindowModel {
     void enableTexts();                             // "Habilitar textos"
     void toggleDiagram();                           // "Img."
     void openLink(Link link);
-    void saveFile();    // "Guardar fichero"
-    void openFile();    // "Abrir fichero"
+    void saveFile(); // "Guardar fichero"
+    void openFile(); // "Abrir fichero"
+    // Opens the calculation file at `path` as "Abrir fichero" does once a
+    // file is chosen: a file given on the command line (a double-click on
+    // it in a file manager).
+    void openFileAt(const std::string& path);
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
     void savePdf();     // the calculation sheet as a PDF page

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,14 +200,7 @@ TEST(TubrixCliCurve, RefusesWhatTheMethodsRefuse)
 
 class CliBatch : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        folder =
-            std::filesystem::temp_directory_path() / ("tubrix-batch-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
+    void SetUp() override { folder = makeTestFolder("tubrix-batch"); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     std::string write(const char* name, const std::string& text)
@@ -323,7 +318,10 @@ TEST_F(CliBatch, CalculationSheetAsPdf)
 
 // Every method through the command line, given the values that method 1
 // found for the unit section, in other units.
-TEST(TubrixCli, AllThirteenMethodsReproduceMethod1)
+// What the command line adds to the calculation: the JSON's numbers, in
+// other units, fed back as FIELD=VALUE to other methods give the same state
+// (the sheet's own tests sweep all thirteen methods).
+TEST(TubrixCli, JsonValuesFeedBackIntoOtherMethods)
 {
     const std::vector<std::string> common{"--json", "--units", "2,2,1,2,1,3"};
     auto calc = [&](int method, std::vector<std::string> values) {
@@ -351,7 +349,7 @@ TEST(TubrixCli, AllThirteenMethodsReproduceMethod1)
         {text("Q"), text("i"), text("PorcY")}, {text("i"), text("n"), text("PorcY")},
         {text("v"), text("i"), text("PorcY")},
     };
-    for (int method = 1; method <= 13; ++method) {
+    for (int method : {4, 8, 13}) {
         SCOPED_TRACE(method);
         std::vector<std::string> values{"WN=1"};
         values.insert(values.end(), given[method - 1].begin(), given[method - 1].end());
@@ -417,10 +415,8 @@ class CliOpen : public testing::Test {
   protected:
     void SetUp() override
     {
-        path =
-            (std::filesystem::temp_directory_path() /
-             ("tubrix-cli-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".Tubrix"))
-                .string();
+        folder = makeTestFolder("tubrix-cli");
+        path = (folder / "tramo.Tubrix").string();
         files::CalculationFile file;
         file.methodIndex = 1;
         file.languageIndex = 2;
@@ -431,8 +427,9 @@ class CliOpen : public testing::Test {
         file.record.Q = 1;
         ASSERT_TRUE(files::saveCalculationFile(path, file));
     }
-    void TearDown() override { std::filesystem::remove(path); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
+    std::filesystem::path folder;
     std::string path;
 };
 

@@ -2,7 +2,7 @@
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
 #include "engine/methods.h"
-#include "engine/plain_loops.h"
+#include "reference/plain_loops.h"
 
 #include <gtest/gtest.h>
 

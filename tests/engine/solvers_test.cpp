@@ -1,8 +1,8 @@
 #include "engine/fault.h"
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
-#include "engine/plain_loops.h"
 #include "engine/solvers.h"
+#include "reference/plain_loops.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "sheet/rows.h"
 #include "units/unit_tables.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,14 +64,7 @@ CalculationFile method1File()
 
 class Files : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() /
-                 ("tubrix-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = makeTestFolder("tubrix-files"); }
     void TearDown() override { fs::remove_all(folder); }
 
     units::TablasUnidades tables = units::CrearTablasUnidades();

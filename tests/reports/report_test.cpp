@@ -124,7 +124,10 @@ TEST_F(Reports, CellsThatFollowTheLanguageAndTheLocale)
         split(buildReport(source(sheet::Language::English, sheet::NumberFormat::comma())), '\r');
     EXPECT_EQ(es[35], "\tCapacidad máxima\t\t\t");
     EXPECT_EQ(en[35], "\tMaximum discharge\t\t\t");
-    EXPECT_EQ(es[18], "\tCaudal\t\tQ (m³/s) =\t" + split(es[18], '\t').back());
+    // Q's value as the general number text writes it, with the comma.
+    record.Q = 12.34;
+    EXPECT_EQ(split(buildReport(source(sheet::Language::Spanish, sheet::NumberFormat::comma())), '\r')[18],
+              "\tCaudal\t\tQ (m³/s) =\t12,34");
     EXPECT_EQ(en[12], es[12]); // method entry and input notice
     EXPECT_EQ(en[64], "\tCálculo realizado\t\t12/12/2026\t");
     EXPECT_EQ(es[28], "\tPorcentaje de llenado\t\ty/HN (%) =\t0,333333333333333");
@@ -134,7 +137,9 @@ TEST_F(Reports, CellsThatFollowTheLanguageAndTheLocale)
     const std::vector<std::string> summary =
         split(buildSummary(source(sheet::Language::Spanish, sheet::NumberFormat::point())), '\r');
     EXPECT_EQ(summary[33], "\tCalado conjugado\t\ty' (m) =\t0");
-    EXPECT_EQ(summary[27], "\tCapacidad máxima\t\tQmax (m³/s) =\t" + split(summary[27], '\t').back());
+    record.Qmax = 0.000123456789;
+    EXPECT_EQ(split(buildSummary(source(sheet::Language::Spanish, sheet::NumberFormat::point())), '\r')[27],
+              "\tCapacidad máxima\t\tQmax (m³/s) =\t0.000123456789");
     for (size_t k = 36; k <= 56; ++k)
         EXPECT_EQ(summary[k], "\t\t\t\t");
 }

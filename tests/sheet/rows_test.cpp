@@ -40,15 +40,14 @@ TEST(SheetRows, UnitCaptionsMatchTheConvertedRows)
     int withUnit = 0;
     for (const NumericRow& row : numericRows()) {
         SCOPED_TRACE(std::string(row.field));
-        EXPECT_EQ(units::magnitudeOf(row.member), row.magnitude);
         bool found = false;
         for (const units::UnitCaption& caption : units::unitCaptions())
             if (caption.element == row.symbolElement) {
                 found = true;
-                EXPECT_EQ(caption.magnitude, row.magnitude);
+                EXPECT_EQ(caption.magnitude, row.magnitude());
             }
-        EXPECT_EQ(found, row.magnitude != 0);
-        withUnit += row.magnitude != 0;
+        EXPECT_EQ(found, row.magnitude() != 0);
+        withUnit += row.magnitude() != 0;
     }
     EXPECT_EQ(withUnit, static_cast<int>(units::unitCaptions().size()));
 }

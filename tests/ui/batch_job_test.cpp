@@ -1,6 +1,8 @@
 #include "ui/batch_job.h"
 #include "units/unit_tables.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,13 +19,7 @@ namespace fs = std::filesystem;
 
 class WindowBatch : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("tubrix-window-batch-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
+    void SetUp() override { folder = makeTestFolder("tubrix-window-batch"); }
     void TearDown() override { fs::remove_all(folder); }
 
     std::string write(int rows)

@@ -1,6 +1,8 @@
 #include "fake_platform.h"
 #include "ui/main_window_model.h"
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +17,7 @@ class WindowFiles : public testing::Test {
   protected:
     WindowFiles()
     {
-        folder = fs::temp_directory_path() /
-                 ("tubrix-window-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = makeTestFolder("tubrix-window");
         main.activate();
     }
     ~WindowFiles() override { fs::remove_all(folder); }

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "test_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -280,9 +282,7 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     EXPECT_EQ(chartWindow->windowTitle(), "Elementos hidráulicos de la sección");
     QApplication::processEvents();
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tubrix-chart-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = makeTestFolder("tubrix-chart");
     ASSERT_TRUE(chartWindow->savePng((folder / "chart.png").string()));
     ASSERT_TRUE(chartWindow->saveSvg((folder / "chart.svg").string()));
     ASSERT_TRUE(chartWindow->saveTable((folder / "chart.csv").string()));

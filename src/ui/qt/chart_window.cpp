@@ -2,6 +2,7 @@
 
 #include "files/safe_save.h"
 #include "print/chart_painter.h"
+#include "ui/main_window_model.h"
 #include "ui/qt/fonts.h"
 
 #include <QBuffer>
@@ -181,7 +182,9 @@ bool ChartWindow::copyTable()
         if (c == separator)
             c = '\t';
     const bool copied = m_platform.setClipboardText(text);
-    m_status->setText(copied ? QString() : QStringLiteral("No se pudo copiar al portapapeles"));
+    m_status->setText(copied ? QString()
+                             : QString::fromUtf8(status::kClipboardFailed.data(),
+                                                 static_cast<qsizetype>(status::kClipboardFailed.size())));
     return copied;
 }
 
@@ -199,7 +202,9 @@ void ChartWindow::saveWith(const char* what, const std::string& filter,
 
 void ChartWindow::report(bool done, const std::string& path)
 {
-    m_status->setText(done ? QString::fromStdString(path) : QStringLiteral("No se pudo guardar el fichero"));
+    m_status->setText(
+        done ? QString::fromStdString(path)
+             : QString::fromUtf8(status::kSaveFailed.data(), static_cast<qsizetype>(status::kSaveFailed.size())));
 }
 
 } // namespace tubrix::ui

@@ -26,6 +26,11 @@ int main(int argc, char** argv)
     tubrix::ui::MainWindow window(model, platform, frame.get());
     platform.setDialogParent(&window);
     tubrix::ui::showFitted(window, frame.get());
+    // A calculation file given on the command line (the desktop passes the
+    // file that was double-clicked) opens once the window has set itself up.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        model.openFileAt(arguments.at(1).toStdString());
     const int status = QApplication::exec();
     if (frame)
         frame->takeWidget(); // the window is destroyed by its own scope

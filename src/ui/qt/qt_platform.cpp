@@ -1,5 +1,6 @@
 #include "ui/qt/qt_platform.h"
 
+#include "files/help_page.h"
 #include "print/calculation_sheet.h"
 
 #include <QClipboard>
@@ -28,14 +29,7 @@ std::string QtPlatformServices::shortDate() const
 
 QString helpPagePath()
 {
-    const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {bin.filePath("help/index.html"), bin.filePath("../share/tubrix/help/index.html")}) {
-        const QFileInfo info(candidate);
-        if (info.exists())
-            return info.canonicalFilePath();
-    }
-    return bin.filePath("../share/tubrix/help/index.html");
+    return QString::fromStdString(files::helpPagePath(QCoreApplication::applicationDirPath().toStdString()).string());
 }
 
 std::string QtPlatformServices::helpPageAddress(const std::string& section) const

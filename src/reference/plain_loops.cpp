@@ -1,4 +1,4 @@
-#include "engine/plain_loops.h"
+#include "reference/plain_loops.h"
 
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
