@@ -1,0 +1,139 @@
+// The engine against its own results, recorded bit for bit (as hex floats)
+// in tests/data/engine_bits.txt: the thirteen methods on widths from 0.05 m
+// to 20 m and depths from the invert to the crown, the searches' stall
+// cases, and each search alone with its trial counts. Any change to the
+// engine's arithmetic that moves a single bit, a stop or a give-up shows
+// here.
+
+#include "engine/fault.h"
+#include "engine/methods.h"
+#include "engine/solvers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tubrix::engine {
+namespace {
+
+double hex(std::istringstream& in)
+{
+    std::string word;
+    in >> word;
+    return std::strtod(word.c_str(), nullptr);
+}
+
+// Equal to the bit, so that -0 and 0 differ and so do NaNs' payloads.
+void expectSameBits(double actual, double expected, const std::string& what)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected))
+        << what << ": " << actual << " instead of " << expected;
+}
+
+constexpr double HojaCalculo::*kFields[] = {
+    &HojaCalculo::WN,    &HojaCalculo::n,          &HojaCalculo::i,
+    &HojaCalculo::y,     &HojaCalculo::A,          &HojaCalculo::T,
+    &HojaCalculo::Pm,    &HojaCalculo::Q,          &HojaCalculo::v,
+    &HojaCalculo::Rh,    &HojaCalculo::HN,         &HojaCalculo::PorcY,
+    &HojaCalculo::Amax,  &HojaCalculo::PorcA,      &HojaCalculo::K,
+    &HojaCalculo::L,     &HojaCalculo::F,          &HojaCalculo::hv,
+    &HojaCalculo::E,     &HojaCalculo::ResManning, &HojaCalculo::ResContinuidad,
+    &HojaCalculo::yQll,  &HojaCalculo::Qll,        &HojaCalculo::vQll,
+    &HojaCalculo::yQmax, &HojaCalculo::Qmax,       &HojaCalculo::vQmax,
+    &HojaCalculo::icrit, &HojaCalculo::ycrit,      &HojaCalculo::vcrit,
+    &HojaCalculo::Emin,  &HojaCalculo::yConj,      &HojaCalculo::vConj,
+};
+
+TEST(EngineBits, EveryResultAsRecorded)
+{
+    std::ifstream file(std::filesystem::path(TUBRIX_TEST_DATA) / "engine_bits.txt");
+    ASSERT_TRUE(file.is_open());
+    int cases = 0, searches = 0;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        SCOPED_TRACE(line.substr(0, 120));
+        if (kind == "case") {
+            int method = 0;
+            in >> method;
+            HojaCalculo h;
+            for (double HojaCalculo::*given : {&HojaCalculo::WN, &HojaCalculo::n, &HojaCalculo::i, &HojaCalculo::Q,
+                                               &HojaCalculo::y, &HojaCalculo::v, &HojaCalculo::F, &HojaCalculo::PorcY})
+                h.*given = hex(in);
+            std::string outcome, flowType;
+            in >> outcome >> flowType;
+            std::string actual = "ok";
+            try {
+                RunMethod(method, h);
+            } catch (const EngineFault& e) {
+                actual = "fault" + std::to_string(static_cast<int>(e.kind()));
+            }
+            EXPECT_EQ(actual, outcome);
+            EXPECT_EQ(h.TipoFlujo.empty() ? "-" : h.TipoFlujo, flowType);
+            for (double HojaCalculo::*field : kFields)
+                expectSameBits(h.*field, hex(in), "a field");
+            ++cases;
+        } else if (kind == "area") {
+            const double WN = hex(in), target = hex(in);
+            const SolverResult r = CaladoDesdeArea(target, WN);
+            expectSameBits(r.y, hex(in), "y");
+            long iterations = 0, evaluations = 0;
+            int converged = 0;
+            in >> iterations >> evaluations >> converged;
+            EXPECT_EQ(r.iterations, iterations);
+            EXPECT_EQ(r.evaluations, evaluations);
+            EXPECT_EQ(r.converged, converged != 0);
+            ++searches;
+        } else if (kind == "normal") {
+            const double WN = hex(in), n = hex(in), i = hex(in), Q = hex(in);
+            const NormalDepthResult r = CaladoNormal(WN, n, i, Q);
+            expectSameBits(r.y, hex(in), "y");
+            expectSameBits(r.Q, hex(in), "Q");
+            long iterations = 0, evaluations = 0;
+            int converged = 0;
+            in >> iterations >> evaluations >> converged;
+            EXPECT_EQ(r.iterations, iterations);
+            EXPECT_EQ(r.evaluations, evaluations);
+            EXPECT_EQ(r.converged, converged != 0);
+            ++searches;
+        } else if (kind == "froude") {
+            const double WN = hex(in), Q = hex(in), F = hex(in);
+            const SolverResult r = CaladoDesdeFroude(WN, Q, F);
+            expectSameBits(r.y, hex(in), "y");
+            long iterations = 0, evaluations = 0;
+            int converged = 0;
+            in >> iterations >> evaluations >> converged;
+            EXPECT_EQ(r.iterations, iterations);
+            EXPECT_EQ(r.evaluations, evaluations);
+            EXPECT_EQ(r.converged, converged != 0);
+            ++searches;
+        } else if (kind == "conjugate") {
+            const double y = hex(in), ycrit = hex(in), WN = hex(in), E = hex(in), Q = hex(in);
+            const ConjugateResult r = CaladoConjugado(y, ycrit, WN, E, Q);
+            expectSameBits(r.yConj, hex(in), "yConj");
+            expectSameBits(r.vConj, hex(in), "vConj");
+            long iterations = 0, evaluations = 0;
+            int found = 0;
+            in >> iterations >> evaluations >> found;
+            EXPECT_EQ(r.iterations, iterations);
+            EXPECT_EQ(r.evaluations, evaluations);
+            EXPECT_EQ(r.found, found != 0);
+            ++searches;
+        }
+        if (testing::Test::HasFailure())
+            break; // one case is enough to see what moved
+    }
+    EXPECT_EQ(cases, 1443);
+    EXPECT_EQ(searches, 438);
+}
+
+} // namespace
+} // namespace tubrix::engine
