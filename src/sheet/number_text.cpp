@@ -46,8 +46,7 @@ ExactDecimal decimalDigits(double magnitude, int precision)
 // every double exactly). Twenty-five correctly rounded digits decide the
 // rounding unless the digits after the kept ones lie a hair from a half
 // ("49999..." or "50000..."); only then are all the digits written out.
-template <typename KeepOf>
-ExactDecimal exactDecimal(double magnitude, KeepOf keepOf)
+template <typename KeepOf> ExactDecimal exactDecimal(double magnitude, KeepOf keepOf)
 {
     constexpr int kQuickDigits = 25;
     constexpr int kExactPrecision = 766;

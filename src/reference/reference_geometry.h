@@ -1,0 +1,14 @@
+#pragma once
+// The section geometry as it was before it was worked out once per width:
+// every arc from scratch at every depth. The program never calls it: the
+// tests compare today's geometry with it bit for bit, and the benchmark
+// times the methods against it.
+
+#include "engine/geometry.h"
+
+namespace tubrix::engine::reference {
+
+ArcPieces GeometriaArco(double B, double rho, double d1, double d2);
+SectionGeometry GeometriaOvoide(double WN, double y);
+
+} // namespace tubrix::engine::reference
