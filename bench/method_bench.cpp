@@ -1,17 +1,21 @@
-// Full method runs on typical inputs, and the worst cases of the counted
-// searches (a conjugate search that gives up, a Froude search that cannot
+// Full method runs on typical inputs, beside the same runs with every arc
+// of the section worked out from scratch at every depth; and the worst
+// cases of the counted searches (a conjugate search that gives up, a Froude search that cannot
 // reach its tolerance) with the program's solvers next to the plain counted
 // loops. After the table, the ratio plain / program of each worst case.
 
 #include "engine/fault.h"
 #include "engine/methods.h"
 #include "reference/plain_loops.h"
+#include "reference/reference_geometry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,11 @@ void registerAll()
     for (int m = 1; m <= 13; ++m)
         benchmark::RegisterBenchmark(("typical/method" + std::to_string(m)).c_str(), runMethod, m, kTypical[m - 1],
                                      tubrix::engine::fastSolvers());
+    // The same runs with every arc worked out from scratch at every depth,
+    // as the program did before: the same results, bit for bit.
+    for (int m = 1; m <= 13; ++m)
+        benchmark::RegisterBenchmark(("reference/method" + std::to_string(m)).c_str(), runMethod, m, kTypical[m - 1],
+                                     tubrix::engine::reference::referenceSolvers());
 
     struct Worst {
         const char* name;
@@ -94,6 +103,21 @@ int main(int argc, char** argv)
     registerAll();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Arcs from scratch / per width, method by method, and the median.
+    std::vector<double> ratios;
+    for (int m = 1; m <= 13; ++m) {
+        const auto fast = reporter.times.find("typical/method" + std::to_string(m));
+        const auto slow = reporter.times.find("reference/method" + std::to_string(m));
+        if (fast != reporter.times.end() && slow != reporter.times.end() && fast->second > 0)
+            ratios.push_back(slow->second / fast->second);
+    }
+    if (!ratios.empty()) {
+        std::printf("\narcs from scratch / section per width (same run, same bits):\n ");
+        for (double r : ratios)
+            std::printf(" %.2f", r);
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("\n  median method: %.2f x\n", ratios[ratios.size() / 2]);
+    }
     std::printf("\nplain counted loops / program (same run, same results):\n");
     for (const auto& [name, time] : reporter.times) {
         const std::string suffix = "/plain";

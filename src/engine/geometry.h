@@ -47,6 +47,49 @@ struct SectionGeometry {
     double Pm; // wetted perimeter (m)
 };
 
+// The section of one width, with everything that depends only on the width
+// worked out once: the radii, the junction height, the arcs wholly below
+// any water in the side and crown zones, the chords at the arcs' centres.
+// A depth then costs one chord of one arc instead of up to three whole
+// arcs, with the same operations in the same order: at() gives
+// GeometriaOvoide's results to the bit, and the same faults. A search on
+// the depth makes one and asks it at every trial; it holds no state
+// beyond the width and may be shared between threads.
+// How a section works out its arcs: once per width (the program), or
+// every arc from scratch at every depth (the reference the tests and the
+// benchmark compare with).
+enum class Arcs { PerWidth, FromScratch };
+
+class Ovoide {
+  public:
+    explicit Ovoide(double WN, Arcs arcs = Arcs::PerWidth);
+
+    double WN() const { return m_B; }
+    SectionGeometry at(double y) const;
+
+    // The angle, half-angle sine and cosine, segment area and arcsine of
+    // one horizontal chord of a circle (internal to the geometry).
+    struct Chord {
+        double theta = 0, sinHalf = 0, cosHalf = 0, S = 0, asin = 0;
+    };
+
+  private:
+    struct Circle {
+        double rho = 0, rho2 = 0, halfDisc = 0;
+        Chord centre; // the chord through the centre (distance 0)
+    };
+
+    double m_B, m_r, m_R, m_rho, m_z1;
+    // Widths whose arcs could overflow or divide by zero take the arcs
+    // from scratch at every depth, so that every fault comes where and as
+    // it always has.
+    bool m_fast = false;
+    Circle m_invert, m_sides, m_crown;
+    Chord m_sidesTop;       // the side arcs' chord at the invert junction
+    ArcPieces m_invertFull; // the invert arc up to its junction
+    ArcPieces m_sidesFull;  // the side arcs up to the crown junction
+};
+
 // HN = WN * 1.5.
 double AlturaOvoide(double WN);
 

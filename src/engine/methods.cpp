@@ -46,7 +46,7 @@ void referenceStates(HojaCalculo& h, const SolverSet& s)
     h.icrit = crit.icrit;
     h.Emin = crit.Emin;
 
-    const ConjugateResult conj = s.conjugateDepth(h.y, h.ycrit, h.WN, h.E, h.Q);
+    const ConjugateResult conj = s.conjugateDepth(h.y, h.ycrit, h.WN, h.E, h.Q, s.arcs);
     h.yConj = conj.yConj;
     h.vConj = conj.vConj;
 }
@@ -87,7 +87,7 @@ void requireConverged(bool converged)
 void method1(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
-    const NormalDepthResult normal = CaladoNormal(h.WN, h.n, h.i, h.Q);
+    const NormalDepthResult normal = CaladoNormal(h.WN, h.n, h.i, h.Q, s.arcs);
     h.y = normal.y;
     h.Q = normal.Q;
     requireConverged(normal.converged);
@@ -123,7 +123,7 @@ void method4(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
     h.A = AreaDesdeCaudal(h.Q, h.v);
-    const SolverResult depth = CaladoDesdeArea(h.A, h.WN);
+    const SolverResult depth = CaladoDesdeArea(h.A, h.WN, s.arcs);
     h.y = depth.y;
     requireConverged(depth.converged);
     // An area equal to the full area is found above the crown, where the top
@@ -172,7 +172,7 @@ void method7(HojaCalculo& h, const SolverSet& s)
 void method8(HojaCalculo& h, const SolverSet& s)
 {
     h.HN = AlturaOvoide(h.WN);
-    const SolverResult depth = s.froudeDepth(h.WN, h.Q, h.F);
+    const SolverResult depth = s.froudeDepth(h.WN, h.Q, h.F, s.arcs);
     h.y = depth.y;
     requireConverged(depth.converged);
     geometry(h);

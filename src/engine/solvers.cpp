@@ -96,9 +96,9 @@ SolverResult searchIncreasing(double lower, double upper, double target, double 
     return r;
 }
 
-double dischargeAt(double WN, double n, double i, double y)
+double dischargeAt(const Ovoide& section, double n, double i, double y)
 {
-    const SectionGeometry g = GeometriaOvoide(WN, y);
+    const SectionGeometry g = section.at(y);
     const double Rh = RadioHidraulico(g.A, g.Pm);
     const double v = VelocidadManning(i, n, Rh);
     return CaudalDesdeVelocidad(v, g.A);
@@ -111,19 +111,21 @@ double fullBracket(double WN)
 
 } // namespace
 
-SolverResult CaladoDesdeArea(double Atarget, double WN)
+SolverResult CaladoDesdeArea(double Atarget, double WN, Arcs arcs)
 {
+    const Ovoide section(WN, arcs);
     return searchIncreasing(0.0, fullBracket(WN), Atarget, kAreaTolerance,
-                            [WN](double y) { return GeometriaOvoide(WN, y).A; });
+                            [&section](double y) { return section.at(y).A; });
 }
 
-NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget)
+NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Arcs arcs)
 {
     // The sheet's discharge is rewritten with the discharge at the depth
     // found, which the last evaluation computed.
     NormalDepthResult r;
+    const Ovoide section(WN, arcs);
     static_cast<SolverResult&>(r) = searchIncreasing(0.0, fullBracket(WN), Qtarget, kDischargeTolerance, [&](double y) {
-        r.Q = dischargeAt(WN, n, i, y);
+        r.Q = dischargeAt(section, n, i, y);
         return r.Q;
     });
     return r;
@@ -144,8 +146,9 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
     }
     // Above the depth of maximum discharge Q falls with the depth: search
     // on -Q, which grows.
+    const Ovoide section(WN);
     static_cast<SolverResult&>(r) = searchIncreasing(peak.y, full.y, -Qtarget, kDischargeTolerance, [&](double y) {
-        r.Q = dischargeAt(WN, n, i, y);
+        r.Q = dischargeAt(section, n, i, y);
         return -r.Q;
     });
     if (!r.converged)
@@ -153,15 +156,16 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
     return r;
 }
 
-SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F)
+SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F, Arcs arcs)
 {
     SolverResult r;
     long counter = 1;
     Bracket bracket(0.0, AlturaOvoide(WN));
+    const Ovoide section(WN, arcs);
     while (r.evaluations < kEvaluationGuard) {
         r.y = bracket.trial();
         ++r.evaluations;
-        const SectionGeometry g = GeometriaOvoide(WN, r.y);
+        const SectionGeometry g = section.at(r.y);
         const double L = ProfundidadHidraulica(g.T, g.A);
         const double v = VelocidadDesdeFroude(F, L);
         const double residual = checked::finite(CaudalDesdeVelocidad(v, g.A) - Qtarget);
@@ -194,12 +198,12 @@ SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F)
     return r;
 }
 
-ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, double Q)
+ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, double Q, Arcs arcs)
 {
     ConjugateResult r;
     if (y == ycrit) {
         r.yConj = ycrit;
-        r.vConj = VelocidadDesdeCaudal(Q, GeometriaOvoide(WN, ycrit).A);
+        r.vConj = VelocidadDesdeCaudal(Q, Ovoide(WN, arcs).at(ycrit).A);
         r.found = true;
         return r;
     }
@@ -207,11 +211,12 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
     const bool searchSubcritical = y < ycrit;
     long counter = 1;
     Bracket bracket(searchSubcritical ? ycrit : 0.0, searchSubcritical ? AlturaOvoide(WN) : ycrit);
+    const Ovoide section(WN, arcs);
     while (r.evaluations < kEvaluationGuard) {
         const double trial = bracket.trial();
         ++r.evaluations;
         r.yConj = trial;
-        r.vConj = VelocidadDesdeCaudal(Q, GeometriaOvoide(WN, trial).A);
+        r.vConj = VelocidadDesdeCaudal(Q, section.at(trial).A);
         const double residual = checked::finite(EnergiaEspecifica(r.vConj, trial) - E);
         if (std::fabs(residual) < kEnergyTolerance) {
             r.found = true;
@@ -243,14 +248,14 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
 
 const SolverSet& fastSolvers()
 {
-    static constexpr SolverSet kFast{CaladoDesdeFroude, CaladoConjugado};
+    static constexpr SolverSet kFast{CaladoDesdeFroude, CaladoConjugado, Arcs::PerWidth};
     return kFast;
 }
 
 CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers)
 {
     const double F = 1.0;
-    const SolverResult depth = solvers.froudeDepth(WN, Q, F);
+    const SolverResult depth = solvers.froudeDepth(WN, Q, F, solvers.arcs);
     if (!depth.converged)
         throw EngineFault(EngineFault::Kind::NoConvergence);
     CriticalState c;

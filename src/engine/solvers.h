@@ -32,6 +32,8 @@
 // Inputs and results are in calculation units (m, m2, m/s, m3/s, m/m).
 // Arithmetic faults throw EngineFault (engine/fault.h).
 
+#include "engine/geometry.h"
+
 #include <optional>
 
 namespace tubrix::engine {
@@ -46,7 +48,7 @@ struct SolverResult {
 // Bracket [0, 2 * 1.42942 WN]; stops when |A(y) - A target| < 1e-11 m2.
 // The first trial is the depth of maximum discharge; trials above the crown
 // see the full area. The caller keeps the target at or below the full area.
-SolverResult CaladoDesdeArea(double Atarget, double WN);
+SolverResult CaladoDesdeArea(double Atarget, double WN, Arcs arcs = Arcs::PerWidth);
 
 struct NormalDepthResult : SolverResult {
     double Q = 0; // the discharge at the returned depth (m3/s)
@@ -56,7 +58,7 @@ struct NormalDepthResult : SolverResult {
 // The caller keeps the target at or below the maximum discharge; the search
 // then runs where Q(y) increases and of two depths carrying the same
 // discharge returns the lower.
-NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget);
+NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Arcs arcs = Arcs::PerWidth);
 
 // The upper normal depth. Between the full-section discharge Qll and the
 // maximum discharge Qmax, Manning's discharge is carried at two depths: the
@@ -71,7 +73,7 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
 
 // Bracket [0, 1.5 WN]; stops when |Q_F(y) - Q target| < 1e-10 m3/s, or, from
 // the 50 000th trial on, when it is below 1 m3/s. Q_F(y) = F sqrt(9.81 L) A.
-SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F);
+SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F, Arcs arcs = Arcs::PerWidth);
 
 struct ConjugateResult {
     double yConj = 0; // conjugate depth (m), 0 when not found
@@ -85,7 +87,7 @@ struct ConjugateResult {
 // [0, ycrit]; for a supercritical y the subcritical branch [ycrit, 1.5 WN].
 // Stops when |E(y') - E| < 1e-14 m; gives up (0, 0) after 10 000 trials.
 // A depth equal to the critical depth is its own conjugate.
-ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, double Q);
+ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, double Q, Arcs arcs = Arcs::PerWidth);
 
 struct CriticalState {
     double ycrit = 0; // critical depth (m)
@@ -98,8 +100,9 @@ struct CriticalState {
 // run can be given: the program uses these, the benchmarks and tests also
 // the plain counted loops (reference/plain_loops.h).
 struct SolverSet {
-    SolverResult (*froudeDepth)(double WN, double Qtarget, double F);
-    ConjugateResult (*conjugateDepth)(double y, double ycrit, double WN, double E, double Q);
+    SolverResult (*froudeDepth)(double WN, double Qtarget, double F, Arcs arcs);
+    ConjugateResult (*conjugateDepth)(double y, double ycrit, double WN, double E, double Q, Arcs arcs);
+    Arcs arcs = Arcs::PerWidth; // how every search of the run works out the section
 };
 const SolverSet& fastSolvers();
 

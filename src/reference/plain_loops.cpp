@@ -88,8 +88,12 @@ ConjugateResult CaladoConjugado(double y, double ycrit, double WN, double E, dou
 
 const SolverSet& plainSolvers()
 {
-    static constexpr SolverSet kPlain{[](double WN, double Q, double F) { return CaladoDesdeFroude(WN, Q, F); },
-                                      CaladoConjugado};
+    // The plain loops work the section out from scratch, as the program did
+    // when they were its searches.
+    static constexpr SolverSet kPlain{
+        [](double WN, double Q, double F, Arcs) { return CaladoDesdeFroude(WN, Q, F); },
+        [](double y, double ycrit, double WN, double E, double Q, Arcs) { return CaladoConjugado(y, ycrit, WN, E, Q); },
+        Arcs::FromScratch};
     return kPlain;
 }
 

@@ -67,4 +67,10 @@ SectionGeometry GeometriaOvoide(double WN, double y)
             checked::finite(invert.Arco1 + sides.ArcoEntre + crown.ArcoEntre)};
 }
 
+const SolverSet& referenceSolvers()
+{
+    static constexpr SolverSet kReference{engine::CaladoDesdeFroude, engine::CaladoConjugado, Arcs::FromScratch};
+    return kReference;
+}
+
 } // namespace tubrix::engine::reference
