@@ -249,6 +249,8 @@ int writePdf(const std::string& pdfPath, const SheetView& view, const std::strin
     }
     return kExitDone;
 #else
+    (void)pdfPath;
+    (void)methodText;
     err << "tubrix-cli: this build has no PDF writing (it was built without Qt)\n";
     return kExitUsage;
 #endif
