@@ -71,21 +71,6 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string csvCell(const std::string& text, char separator)
-{
-    const bool plain = std::none_of(
-        text.begin(), text.end(), [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
-    if (plain)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // A number for the output file: the shortest text that reads back as the
 // same double (up to 17 significant digits), with the file's decimal mark,
 // so that a later run or a check on the output sees exactly what was
@@ -148,13 +133,13 @@ RowResult writeRow(const InputRow& input, const Context& context, const std::str
     std::string& out = result.text;
     out.reserve(768);
     for (size_t k = 0; k < context.header.columns.size(); ++k) {
-        out += csvCell(k < input.fields.size() ? input.fields[k] : std::string(), context.separator);
+        out += sheet::csvCell(k < input.fields.size() ? input.fields[k] : std::string(), context.separator);
         out += context.separator;
     }
-    out += csvCell(status, context.separator);
+    out += sheet::csvCell(status, context.separator);
     if (record) {
         out += context.separator;
-        out += csvCell(record->TipoFlujo, context.separator);
+        out += sheet::csvCell(record->TipoFlujo, context.separator);
         for (const sheet::NumericRow& row : sheet::numericRows()) {
             out += context.separator;
             out += numberCell(record->*row.member, context.decimal); // never holds the separator
@@ -313,10 +298,10 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
     if (!options.json) {
         std::string line;
         for (const Column& column : header.columns)
-            line += csvCell(column.name, summary.separator) + summary.separator;
+            line += sheet::csvCell(column.name, summary.separator) + summary.separator;
         line += "status";
         for (const std::string& heading : computedHeadings(context))
-            line += summary.separator + csvCell(heading, summary.separator);
+            line += summary.separator + sheet::csvCell(heading, summary.separator);
         out << line << "\r\n";
     }
 

@@ -37,15 +37,7 @@ bool needsQuotes(const std::string& text)
 std::string textField(const std::string& raw)
 {
     const std::string text = sheet::singleLineText(raw);
-    if (!needsQuotes(text))
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+    return needsQuotes(text) ? sheet::quotedCell(text) : text;
 }
 
 // Splits the text into fields at commas and line breaks (CR LF, LF or CR),

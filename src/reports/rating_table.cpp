@@ -3,6 +3,7 @@
 #include "engine/fault.h"
 #include "engine/solvers.h"
 #include "sheet/status_texts.h"
+#include "sheet/text_encoding.h"
 #include "sheet/validation.h"
 
 #include <algorithm>
@@ -110,14 +111,7 @@ std::string ratingTableCsv(const RatingTable& table, const units::TablasUnidades
                            const units::UnidadesActuales& current, const sheet::NumberFormat& format, char separator)
 {
     const units::FactoresUnidad factors = units::refreshFactors(tables, current);
-    auto cell = [separator](const std::string& text) {
-        if (text.find_first_of(std::string(1, separator) + "\"\r\n") == std::string::npos)
-            return text;
-        std::string quoted = "\"";
-        for (char c : text)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return quoted + "\"";
-    };
+    auto cell = [separator](const std::string& text) { return sheet::csvCell(text, separator); };
     std::string out;
     for (const RatingColumn& column : ratingColumns())
         out += cell(columnHeading(column, tables, current)) + separator;

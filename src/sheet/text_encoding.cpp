@@ -94,6 +94,26 @@ std::string utf8OrWindows1252(std::string_view bytes)
     return isValidUtf8(bytes) ? std::string(bytes) : windows1252ToUtf8(bytes);
 }
 
+std::string quotedCell(std::string_view text)
+{
+    std::string quoted(1, '"');
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string csvCell(std::string_view text, char separator)
+{
+    for (char c : text)
+        if (c == separator || c == '"' || c == '\r' || c == '\n')
+            return quotedCell(text);
+    return std::string(text);
+}
+
 std::string singleLineText(std::string_view bytes)
 {
     std::string text = utf8OrWindows1252(bytes);

@@ -37,6 +37,17 @@ void expectSameBits(double actual, double expected, const std::string& what)
         << what << ": " << actual << " instead of " << expected;
 }
 
+// A search's recorded trial counts and outcome, next on the line.
+void expectCounts(std::istringstream& in, long iterations, long evaluations, bool ended)
+{
+    long recordedIterations = 0, recordedEvaluations = 0;
+    int recordedEnd = 0;
+    in >> recordedIterations >> recordedEvaluations >> recordedEnd;
+    EXPECT_EQ(iterations, recordedIterations);
+    EXPECT_EQ(evaluations, recordedEvaluations);
+    EXPECT_EQ(ended, recordedEnd != 0);
+}
+
 constexpr double HojaCalculo::*kFields[] = {
     &HojaCalculo::WN,    &HojaCalculo::n,          &HojaCalculo::i,
     &HojaCalculo::y,     &HojaCalculo::A,          &HojaCalculo::T,
@@ -85,47 +96,27 @@ TEST(EngineBits, EveryResultAsRecorded)
             const double WN = hex(in), target = hex(in);
             const SolverResult r = CaladoDesdeArea(target, WN);
             expectSameBits(r.y, hex(in), "y");
-            long iterations = 0, evaluations = 0;
-            int converged = 0;
-            in >> iterations >> evaluations >> converged;
-            EXPECT_EQ(r.iterations, iterations);
-            EXPECT_EQ(r.evaluations, evaluations);
-            EXPECT_EQ(r.converged, converged != 0);
+            expectCounts(in, r.iterations, r.evaluations, r.converged);
             ++searches;
         } else if (kind == "normal") {
             const double WN = hex(in), n = hex(in), i = hex(in), Q = hex(in);
             const NormalDepthResult r = CaladoNormal(WN, n, i, Q);
             expectSameBits(r.y, hex(in), "y");
             expectSameBits(r.Q, hex(in), "Q");
-            long iterations = 0, evaluations = 0;
-            int converged = 0;
-            in >> iterations >> evaluations >> converged;
-            EXPECT_EQ(r.iterations, iterations);
-            EXPECT_EQ(r.evaluations, evaluations);
-            EXPECT_EQ(r.converged, converged != 0);
+            expectCounts(in, r.iterations, r.evaluations, r.converged);
             ++searches;
         } else if (kind == "froude") {
             const double WN = hex(in), Q = hex(in), F = hex(in);
             const SolverResult r = CaladoDesdeFroude(WN, Q, F);
             expectSameBits(r.y, hex(in), "y");
-            long iterations = 0, evaluations = 0;
-            int converged = 0;
-            in >> iterations >> evaluations >> converged;
-            EXPECT_EQ(r.iterations, iterations);
-            EXPECT_EQ(r.evaluations, evaluations);
-            EXPECT_EQ(r.converged, converged != 0);
+            expectCounts(in, r.iterations, r.evaluations, r.converged);
             ++searches;
         } else if (kind == "conjugate") {
             const double y = hex(in), ycrit = hex(in), WN = hex(in), E = hex(in), Q = hex(in);
             const ConjugateResult r = CaladoConjugado(y, ycrit, WN, E, Q);
             expectSameBits(r.yConj, hex(in), "yConj");
             expectSameBits(r.vConj, hex(in), "vConj");
-            long iterations = 0, evaluations = 0;
-            int found = 0;
-            in >> iterations >> evaluations >> found;
-            EXPECT_EQ(r.iterations, iterations);
-            EXPECT_EQ(r.evaluations, evaluations);
-            EXPECT_EQ(r.found, found != 0);
+            expectCounts(in, r.iterations, r.evaluations, r.found);
             ++searches;
         }
         if (testing::Test::HasFailure())

@@ -154,24 +154,22 @@ QLineEdit* MainWindow::makeBox(int row)
     return box;
 }
 
-QPushButton* MainWindow::makeButton(Button button)
+QPushButton* MainWindow::placedButton(std::string_view name)
 {
     auto* b = new QPushButton(this);
-    const std::string name(buttonName(button));
     b->setObjectName(qs(name));
-    b->setGeometry(pixels(*placeOf(name)));
-    m_buttons[button] = b;
+    b->setGeometry(pixels(*placeOf(std::string(name))));
     return b;
+}
+
+QPushButton* MainWindow::makeButton(Button button)
+{
+    return m_buttons[button] = placedButton(buttonName(button));
 }
 
 QPushButton* MainWindow::makeAction(Action action)
 {
-    auto* b = new QPushButton(this);
-    const std::string name(actionName(action));
-    b->setObjectName(qs(name));
-    b->setGeometry(pixels(*placeOf(name)));
-    m_actions[action] = b;
-    return b;
+    return m_actions[action] = placedButton(actionName(action));
 }
 
 void MainWindow::showChart()

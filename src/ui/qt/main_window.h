@@ -44,6 +44,7 @@ class MainWindow : public QWidget {
   private:
     void build();
     QLineEdit* makeBox(int row);
+    QPushButton* placedButton(std::string_view name);
     QPushButton* makeButton(Button button);
     void changeUnits();
     QPushButton* makeAction(Action action);
