@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -75,13 +76,19 @@ std::string trimmed(const std::string& text)
 // same double (up to 17 significant digits), with the file's decimal mark,
 // so that a later run or a check on the output sees exactly what was
 // computed.
-std::string numberCell(double value, const sheet::NumberFormat& decimal)
+void appendNumberCell(std::string& out, double value, const sheet::NumberFormat& decimal)
 {
-    std::string text = sheet::roundTripText(value);
-    if (decimal.decimalSeparator != ".")
-        if (const size_t dot = text.find('.'); dot != std::string::npos)
-            text.replace(dot, 1, decimal.decimalSeparator);
-    return text;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos || decimal.decimalSeparator == ".") {
+        out += text;
+        return;
+    }
+    out += text.substr(0, dot);
+    out += decimal.decimalSeparator;
+    out += text.substr(dot + 1);
 }
 
 // The computed columns, after the input's and the status: the flow type,
@@ -142,11 +149,11 @@ RowResult writeRow(const InputRow& input, const Context& context, const std::str
         out += sheet::csvCell(record->TipoFlujo, context.separator);
         for (const sheet::NumericRow& row : sheet::numericRows()) {
             out += context.separator;
-            out += numberCell(record->*row.member, context.decimal); // never holds the separator
+            appendNumberCell(out, record->*row.member, context.decimal); // never holds the separator
         }
         out += context.separator;
         if (y2)
-            out += numberCell(*y2, context.decimal);
+            appendNumberCell(out, *y2, context.decimal);
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
         out.append(sheet::numericRows().size() + 2, context.separator);

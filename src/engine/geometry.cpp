@@ -177,7 +177,9 @@ SectionGeometry Ovoide::at(double y) const
 
 SectionGeometry GeometriaOvoide(double WN, double y)
 {
-    return Ovoide(WN).at(y);
+    // One depth of a width: working out only the arcs below this depth costs
+    // less than working out the width's own first.
+    return Ovoide(WN, Arcs::FromScratch).at(y);
 }
 
 double AreaMaxima(double WN, double HN)
