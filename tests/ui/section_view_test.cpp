@@ -1,6 +1,7 @@
 // The section drawn on its view: every label stands where no line crosses
 // it, outside the section, inside the view, clear of the other labels.
 
+#include "print/calculation_sheet.h"
 #include "qt_app.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/section_view.h"
@@ -67,6 +68,13 @@ TEST(SectionView, LabelsStandClearOfEveryLine)
                 EXPECT_FALSE(inner.intersects(scene.labels[j].rect)) << scene.labels[j].text.toStdString();
         }
     }
+}
+
+TEST(CalculationSheet, PaperFollowsTheUsersMeasurementSystem)
+{
+    EXPECT_EQ(paperFor(QLocale(QLocale::English, QLocale::UnitedStates)), Paper::Letter);
+    EXPECT_EQ(paperFor(QLocale(QLocale::Spanish, QLocale::Spain)), Paper::A4);
+    EXPECT_EQ(paperFor(QLocale(QLocale::English, QLocale::UnitedKingdom)), Paper::A4);
 }
 
 } // namespace
