@@ -18,7 +18,7 @@ namespace {
 
 using namespace tubrix;
 
-constexpr int kRows = 4000;
+constexpr int kRows = 20000;
 
 const std::string& input()
 {

@@ -25,7 +25,7 @@ namespace tubrix::batch {
 
 namespace {
 
-constexpr std::size_t kChunkRows = 256;
+constexpr std::size_t kChunkRows = 1024;
 
 // What each input column is.
 struct Column {
@@ -168,8 +168,11 @@ RowResult refusedRow(const InputRow& input, const Context& context, const std::s
     return writeRow(input, context, status, reason, nullptr, 0);
 }
 
-RowResult processRow(const InputRow& input, const Context& context)
+RowResult processRow(InputRow input, const Context& context)
 {
+    // Decoded here, on the worker: the reading thread only splits records.
+    for (std::string& field : input.fields)
+        field = sheet::utf8OrWindows1252(field);
     const std::string bad(sheet::status::kBadData);
     if (input.incomplete)
         return refusedRow(input, context, bad + ": la fila termina a mitad (fin del fichero dentro de unas comillas)",
@@ -213,12 +216,12 @@ RowResult processRow(const InputRow& input, const Context& context)
     return writeRow(input, context, result.status, {}, &record, method);
 }
 
-std::vector<RowResult> processChunk(const std::vector<InputRow>& rows, const Context& context)
+std::vector<RowResult> processChunk(std::vector<InputRow>& rows, const Context& context)
 {
     std::vector<RowResult> results;
     results.reserve(rows.size());
-    for (const InputRow& row : rows)
-        results.push_back(processRow(row, context));
+    for (InputRow& row : rows)
+        results.push_back(processRow(std::move(row), context));
     return results;
 }
 
@@ -353,8 +356,6 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
                 row.tooLong = read == CsvReader::Result::TooLong;
                 if (read == CsvReader::Result::Record && isEmptyRow(row.fields))
                     continue;
-                for (std::string& field : row.fields)
-                    field = sheet::utf8OrWindows1252(field);
                 chunk->push_back(std::move(row));
                 if (read == CsvReader::Result::Incomplete) {
                     inputDone = true;

@@ -7,9 +7,11 @@ CsvReader::CsvReader(std::istream& in, char separator, long firstLine)
 {
 }
 
+// The stream's buffer directly: a character at a time through the stream
+// itself would build a sentry for every one.
 int CsvReader::get()
 {
-    const int c = m_in.get();
+    const int c = m_in.rdbuf()->sbumpc();
     if (c != std::char_traits<char>::eof()) {
         ++m_bytes;
         if (c == '\n')
@@ -20,7 +22,7 @@ int CsvReader::get()
 
 int CsvReader::peek()
 {
-    return m_in.peek();
+    return m_in.rdbuf()->sgetc();
 }
 
 CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
