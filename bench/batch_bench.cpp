@@ -25,7 +25,11 @@ const std::string& input()
     static const std::string text = [] {
         std::string t = "id,method,WN,n,i,Q\n";
         for (int k = 0; k < kRows; ++k)
-            t += "R" + std::to_string(k) + ",1,1000,0.013,0.1," + std::to_string(0.95 + (k % 100) * 0.001) + "\n";
+            t.append("R")
+                .append(std::to_string(k))
+                .append(",1,1000,0.013,0.1,")
+                .append(std::to_string(0.95 + (k % 100) * 0.001))
+                .append("\n");
         return t;
     }();
     return text;

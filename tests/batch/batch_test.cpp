@@ -151,8 +151,13 @@ TEST_F(Batch, ParallelRunsKeepTheInputOrder)
 {
     std::string input = "id,method,WN,n,i,Q\n";
     for (int k = 0; k < 3000; ++k)
-        input += "R" + std::to_string(k) + ",1," + std::to_string(600 + k % 900) + ",0.013,0.1," +
-                 std::to_string(0.1 + (k % 50) * 0.01) + "\n";
+        input.append("R")
+            .append(std::to_string(k))
+            .append(",1,")
+            .append(std::to_string(600 + k % 900))
+            .append(",0.013,0.1,")
+            .append(std::to_string(0.1 + (k % 50) * 0.01))
+            .append("\n");
     BatchOptions one;
     one.threads = 1;
     run(input, one);
@@ -163,7 +168,7 @@ TEST_F(Batch, ParallelRunsKeepTheInputOrder)
     EXPECT_EQ(output, sequential);
     ASSERT_EQ(lines.size(), 3001u);
     for (int k = 0; k < 3000; k += 499)
-        EXPECT_TRUE(lines[k + 1].starts_with("R" + std::to_string(k) + ",")) << k;
+        EXPECT_TRUE(lines[k + 1].starts_with(std::string("R").append(std::to_string(k)).append(","))) << k;
     EXPECT_EQ(s.rows, 3000);
 }
 
@@ -173,7 +178,7 @@ TEST_F(Batch, AStoppedRunWritesTheRowsDoneSoFar)
 {
     std::string input = "id,method,WN,n,i,Q\n";
     for (int k = 0; k < 20000; ++k)
-        input += "R" + std::to_string(k) + ",5,1000,0.013,0.1,1\n";
+        input.append("R").append(std::to_string(k)).append(",5,1000,0.013,0.1,1\n");
     std::atomic<bool> stop{false};
     BatchOptions options;
     options.threads = 2;
@@ -187,7 +192,7 @@ TEST_F(Batch, AStoppedRunWritesTheRowsDoneSoFar)
     EXPECT_GT(s.rows, 0);
     EXPECT_LT(s.rows, 20000);
     ASSERT_EQ(lines.size(), static_cast<size_t>(s.rows) + 1);
-    EXPECT_TRUE(lines.back().starts_with("R" + std::to_string(s.rows - 1) + ","));
+    EXPECT_TRUE(lines.back().starts_with(std::string("R").append(std::to_string(s.rows - 1)).append(",")));
     EXPECT_EQ(s.lastLine, s.rows + 1); // input line of that row
 }
 
