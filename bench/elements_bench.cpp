@@ -30,9 +30,9 @@ void elementsChart(benchmark::State& state)
     const units::TablasUnidades tables = units::CrearTablasUnidades();
     const units::UnidadesActuales current;
     for (auto _ : state) {
-        const ui::ElementsChart chart(ui::ChartSource{1000, 0.013, 0.1, 1.25, true,
-                                                      ui::ChartFlow{1.3214, 0.7777, 1.4958}, tables, current,
-                                                      sheet::Language::Spanish, sheet::NumberFormat::comma()});
+        const ui::ElementsChart chart(ui::ChartSource{1000, 0.013, 0.1, 1.25, ui::FlowToDraw{1.3214, 0.7777, 1.4958},
+                                                      tables, current, sheet::Language::Spanish,
+                                                      sheet::NumberFormat::comma()});
         benchmark::DoNotOptimize(chart.marks().size());
     }
 }

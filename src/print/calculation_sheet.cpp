@@ -7,7 +7,6 @@
 #include "sheet/method_text.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
-#include "sheet/second_depth.h"
 #include "sheet/status_texts.h"
 #include "ui/elements_chart.h"
 #include "ui/section_drawing.h"
@@ -178,22 +177,6 @@ std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSou
     return table;
 }
 
-// The flow drawn and charted, in metres.
-struct Flow {
-    double WN, y, ycrit;
-    std::optional<double> y2;
-};
-
-Flow flowOf(const reports::ReportSource& source)
-{
-    const units::FactoresUnidad f = units::refreshFactors(source.tables, source.units);
-    const engine::HojaCalculo& h = source.record;
-    Flow flow{h.WN / f[units::kGeometria], h.y / f[units::kCalado], h.ycrit / f[units::kCalado], std::nullopt};
-    if (const std::optional<double> y2 = sheet::otherNormalDepth(h, f))
-        flow.y2 = *y2 / f[units::kCalado];
-    return flow;
-}
-
 // Paints the sheet; returns the number of pages. `pages` is that number
 // when known (for "Page 1 of 2"), 0 before.
 int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
@@ -255,25 +238,20 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     page.advance(std::max(leftHeight, rightHeight) + 8);
 
     // The section to scale and the hydraulic-elements chart, side by side.
-    const Flow flow = flowOf(source);
+    const units::FactoresUnidad factors = units::refreshFactors(source.tables, source.units);
+    const FlowToDraw flow = calculatedFlow(source.record, factors);
     const double drawingHeight = 215;
     page.ensure(drawingHeight + 60);
     const QRectF sectionBox(area.left(), page.y(), column * 0.75, drawingHeight);
     const QRectF chartBox(area.left() + column * 0.75 + gap, page.y(), area.width() - column * 0.75 - gap,
                           drawingHeight);
-    const units::FactoresUnidad f = units::refreshFactors(source.tables, source.units);
-    const double geometryFactor = f[units::kGeometria];
-    const std::string unit = units::unitName(source.tables, source.units, units::kGeometria);
-    const sheet::NumberFormat format = source.format;
-    const SectionDrawing drawing = drawSection(flow.WN, FlowToDraw{flow.y, flow.ycrit, flow.y2}, [&](double metres) {
-        return sheet::generalNumberText(metres * geometryFactor, format) + " " + unit;
-    });
+    const SectionDrawing drawing = drawSection(source.record.WN / factors[units::kGeometria], flow,
+                                               lengthTextIn(source.tables, source.units, source.format));
     painter.setPen(QPen(QColor(190, 195, 205), 0.5));
     painter.drawRect(sectionBox);
     paintSection(painter, layoutSection(drawing, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
-    const ElementsChart chart(ChartSource{source.record.WN, source.record.n, source.record.i, source.record.Q, true,
-                                          ChartFlow{flow.y, flow.ycrit, flow.y2}, source.tables, source.units,
-                                          source.language, source.format});
+    const ElementsChart chart(ChartSource{source.record.WN, source.record.n, source.record.i, source.record.Q, flow,
+                                          source.tables, source.units, source.language, source.format});
     painter.drawRect(chartBox);
     paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
     page.advance(drawingHeight + 8);

@@ -28,8 +28,8 @@ ElementsChart::ElementsChart(const ChartSource& source)
     shown.n = source.n;
     shown.i = source.i;
     shown.Q = source.Q;
-    reports::RatingOutcome outcome =
-        reports::buildRatingTable(shown, source.dischargeGiven, units::refreshFactors(m_tables, m_current), kChartRows);
+    reports::RatingOutcome outcome = reports::buildRatingTable(shown, source.flow.has_value(),
+                                                               units::refreshFactors(m_tables, m_current), kChartRows);
     m_status = outcome.status;
     m_table = std::move(outcome.table);
     if (!m_table)

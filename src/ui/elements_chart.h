@@ -12,6 +12,7 @@
 #include "reports/rating_table.h"
 #include "sheet/captions.h"
 #include "sheet/number_text.h"
+#include "ui/section_drawing.h"
 #include "units/current_units.h"
 
 #include <optional>
@@ -37,17 +38,11 @@ struct ChartMark {
     std::string text; // "y = 1,106 m", "Q/Qll máx = 1,063 (y/HN = 0,953)"
 };
 
-// The flow of the last calculation, in calculation units.
-struct ChartFlow {
-    double y;
-    double ycrit;
-    std::optional<double> y2;
-};
-
 struct ChartSource {
     double WN = 0, n = 0, i = 0, Q = 0; // shown units, from the record
-    bool dischargeGiven = false;
-    std::optional<ChartFlow> flow;
+    // The last calculation's depths, in metres; with them the record's Q is
+    // the calculated one, and its critical depth is marked too.
+    std::optional<FlowToDraw> flow;
     const units::TablasUnidades& tables;
     const units::UnidadesActuales& current;
     sheet::Language language = sheet::Language::Spanish;
@@ -60,6 +55,7 @@ class ElementsChart {
 
     bool valid() const { return m_table.has_value(); }
     const std::string& status() const { return m_status; } // why there is no chart
+    sheet::Language language() const { return m_language; }
     std::string title() const;
     std::string verticalCaption() const;   // "y/HN"
     std::string horizontalCaption() const; // "Relación con la sección llena" / ...

@@ -95,24 +95,15 @@ std::vector<int> MainWindowModel::tabOrder() const
 
 SectionDrawing MainWindowModel::sectionDrawing() const
 {
-    const units::FactoresUnidad f = factors();
-    const double WN = m_session.record.WN / f[units::kGeometria];
-    const sheet::NumberFormat format = m_format;
-    const std::string unit = units::unitName(m_session.tables, m_session.units, units::kGeometria);
-    const double factor = f[units::kGeometria];
-    return drawSection(WN, m_drawnFlow, [format, unit, factor](double metres) {
-        return sheet::generalNumberText(metres * factor, format) + " " + unit;
-    });
+    const double WN = m_session.record.WN / factors()[units::kGeometria];
+    return drawSection(WN, m_drawnFlow, lengthTextIn(m_session.tables, m_session.units, m_format));
 }
 
 ElementsChart MainWindowModel::elementsChart() const
 {
     const engine::HojaCalculo& h = m_session.record;
-    std::optional<ChartFlow> flow;
-    if (m_drawnFlow)
-        flow = ChartFlow{m_drawnFlow->y, m_drawnFlow->ycrit, m_drawnFlow->y2};
-    return ElementsChart(ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow.has_value(), flow, m_session.tables,
-                                     m_session.units, language(), m_format});
+    return ElementsChart(
+        ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow, m_session.tables, m_session.units, language(), m_format});
 }
 
 sheet::BoxTexts MainWindowModel::boxTexts() const
@@ -262,10 +253,7 @@ void MainWindowModel::showResults(const sheet::CalculationResult& result)
         writeBox(sheet::kFlowTypeRow, values[sheet::kFlowTypeRow]);
         for (const sheet::NumericRow& row : sheet::numericRows())
             writeBox(row.row, values[row.row]);
-        const double depthFactor = factors()[units::kCalado];
-        m_drawnFlow = FlowToDraw{h.y / depthFactor, h.ycrit / depthFactor};
-        if (const std::optional<double> y2 = sheet::otherNormalDepth(h, factors()))
-            m_drawnFlow->y2 = *y2 / depthFactor;
+        m_drawnFlow = calculatedFlow(h, factors());
     }
     if (result.showHeight) {
         // Show the height the depth exceeded: a depth typed in another unit

@@ -2,6 +2,7 @@
 
 #include "engine/fault.h"
 #include "engine/geometry.h"
+#include "sheet/second_depth.h"
 
 #include <algorithm>
 #include <charconv>
@@ -105,6 +106,25 @@ SectionDrawing draw(double WN, bool known, const std::optional<FlowToDraw>& flow
 }
 
 } // namespace
+
+FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, const units::FactoresUnidad& factors)
+{
+    const double depthFactor = factors[units::kCalado];
+    FlowToDraw flow{shown.y / depthFactor, shown.ycrit / depthFactor};
+    if (const std::optional<double> y2 = sheet::otherNormalDepth(shown, factors))
+        flow.y2 = *y2 / depthFactor;
+    return flow;
+}
+
+LengthText lengthTextIn(const units::TablasUnidades& tables, const units::UnidadesActuales& current,
+                        const sheet::NumberFormat& format)
+{
+    const double factor = units::refreshFactors(tables, current)[units::kGeometria];
+    const std::string unit = units::unitName(tables, current, units::kGeometria);
+    return [factor, unit, format](double metres) {
+        return sheet::generalNumberText(metres * factor, format) + " " + unit;
+    };
+}
 
 SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText)
 {

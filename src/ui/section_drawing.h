@@ -4,6 +4,10 @@
 // critical depth when there are results, and the dimension marks. All
 // coordinates are in metres, x from the axis, z up from the invert.
 
+#include "engine/hoja_calculo.h"
+#include "sheet/number_text.h"
+#include "units/current_units.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,5 +45,13 @@ struct FlowToDraw {
 // geometry unit ("1000 mm"); without it the marks are in multiples of WN.
 using LengthText = std::function<std::string(double metres)>;
 SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText = {});
+
+// The depths of a calculated record (in the shown units) in metres, with the
+// other normal depth of its discharge where there is one.
+FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, const units::FactoresUnidad& factors);
+
+// Lengths in metres written in the current geometry unit ("1000 mm").
+LengthText lengthTextIn(const units::TablasUnidades& tables, const units::UnidadesActuales& current,
+                        const sheet::NumberFormat& format);
 
 } // namespace tubrix::ui

@@ -25,7 +25,7 @@ constexpr QSize kImageSize{900, 675};
 
 bool spanish(const ElementsChart* chart)
 {
-    return !chart || chart->title().starts_with("Elementos");
+    return !chart || chart->language() == sheet::Language::Spanish;
 }
 
 } // namespace
