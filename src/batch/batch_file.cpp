@@ -62,7 +62,7 @@ std::size_t inputSize(const std::string& path)
 }
 
 BatchFileResult runBatchFile(const std::string& input, const std::string& output, const units::TablasUnidades& tables,
-                             const BatchOptions& options)
+                             const BatchOptions& options, std::ostream& standardOutput)
 {
     BatchFileResult result;
     std::ifstream file;
@@ -86,7 +86,7 @@ BatchFileResult runBatchFile(const std::string& input, const std::string& output
     files::AtomicFile outputFile;
     std::unique_ptr<AtomicFileBuffer> buffer;
     std::unique_ptr<std::ostream> fileStream;
-    std::ostream* out = &std::cout;
+    std::ostream* out = &standardOutput;
     if (!output.empty()) {
         if (!outputFile.open(output)) {
             result.outcome = BatchFileResult::Outcome::OutputFailed;

@@ -7,6 +7,7 @@
 #include "batch/batch_run.h"
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 namespace tubrix::batch {
@@ -22,10 +23,10 @@ struct BatchFileResult {
     BatchSummary summary;
 };
 
-// `input` is a path ("-" for the standard input); `output` a path (empty:
-// the standard output).
+// `input` is a path ("-" for the standard input); `output` a path, or empty
+// for `standardOutput`.
 BatchFileResult runBatchFile(const std::string& input, const std::string& output, const units::TablasUnidades& tables,
-                             const BatchOptions& options);
+                             const BatchOptions& options, std::ostream& standardOutput);
 
 // The size of a regular file, 0 for anything else: for the time left.
 std::size_t inputSize(const std::string& path);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 
 namespace tubrix::cli {
@@ -60,23 +59,7 @@ int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& ta
             err << "   " << std::flush;
         };
     }
-    // Without an output file the rows go to `out`, as the tests and a pipe
-    // want them.
-    batch::BatchFileResult result;
-    if (command.output.empty() && command.input != "-") {
-        std::ifstream in(command.input, std::ios::binary);
-        if (!in) {
-            err << "tubrix-cli: " << command.input << " cannot be read\n";
-            return kExitUsage;
-        }
-        result.summary = batch::runBatch(in, out, tables, options);
-        if (!result.summary.readable) {
-            result.outcome = batch::BatchFileResult::Outcome::InputUnreadable;
-            result.message = command.input + ": " + result.summary.fileError;
-        }
-    } else {
-        result = batch::runBatchFile(command.input, command.output, tables, options);
-    }
+    const batch::BatchFileResult result = batch::runBatchFile(command.input, command.output, tables, options, out);
     if (showProgress)
         err << '\n';
     if (result.outcome != batch::BatchFileResult::Outcome::Done) {

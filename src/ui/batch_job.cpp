@@ -1,5 +1,7 @@
 #include "ui/batch_job.h"
 
+#include <iostream>
+
 namespace tubrix::ui {
 
 BatchJob::BatchJob(const units::TablasUnidades& tables, const units::UnidadesActuales& units)
@@ -28,7 +30,7 @@ void BatchJob::start(const std::string& input, const std::string& output)
             m_rows.store(p.rows);
             m_bytes.store(p.bytes);
         };
-        m_result = batch::runBatchFile(input, output, m_tables, options);
+        m_result = batch::runBatchFile(input, output, m_tables, options, std::cout);
         m_finished.store(true);
     });
 }
