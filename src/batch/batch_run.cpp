@@ -106,9 +106,6 @@ std::vector<std::string> computedHeadings(const Context& context)
     return headings;
 }
 
-RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
-                     const std::string& reason);
-
 RowResult writeRow(const InputRow& input, const Context& context, const std::string& status, const std::string& reason,
                    const engine::HojaCalculo* record, int method)
 {
