@@ -5,6 +5,8 @@
 // engine's arithmetic that moves a single bit, a stop or a give-up shows
 // here.
 
+#include "engine_bits_record.h"
+
 #include "engine/fault.h"
 #include "engine/methods.h"
 #include "engine/solvers.h"
@@ -124,6 +126,19 @@ TEST(EngineBits, EveryResultAsRecorded)
     }
     EXPECT_EQ(cases, 1443);
     EXPECT_EQ(searches, 438);
+}
+
+// The recorder writes back every recorded line as it stands: re-recording
+// after a deliberate change moves only what the change moved.
+TEST(EngineBits, RecorderWritesTheRecordedLines)
+{
+    std::ifstream file(std::filesystem::path(TUBRIX_TEST_DATA) / "engine_bits.txt");
+    ASSERT_TRUE(file.is_open());
+    int lines = 0;
+    for (std::string line; std::getline(file, line); ++lines) {
+        ASSERT_EQ(recordEngineBitsLine(line), line);
+    }
+    EXPECT_EQ(lines, 1443 + 438);
 }
 
 } // namespace
