@@ -2,8 +2,8 @@
 // search, so a 101-row table, and the chart rebuilt after a calculation,
 // take well under a frame (16 ms).
 
+#include "drawing/elements_chart.h"
 #include "reports/rating_table.h"
-#include "ui/elements_chart.h"
 #include "units/unit_tables.h"
 
 #include <benchmark/benchmark.h>
@@ -30,9 +30,9 @@ void elementsChart(benchmark::State& state)
     const units::TablasUnidades tables = units::CrearTablasUnidades();
     const units::UnidadesActuales current;
     for (auto _ : state) {
-        const ui::ElementsChart chart(ui::ChartSource{1000, 0.013, 0.1, 1.25, ui::FlowToDraw{1.3214, 0.7777, 1.4958},
-                                                      tables, current, sheet::Language::Spanish,
-                                                      sheet::NumberFormat::comma()});
+        const drawing::ElementsChart chart(
+            drawing::ChartSource{1000, 0.013, 0.1, 1.25, drawing::FlowToDraw{1.3214, 0.7777, 1.4958}, tables, current,
+                                 sheet::Language::Spanish, sheet::NumberFormat::comma()});
         benchmark::DoNotOptimize(chart.marks().size());
     }
 }

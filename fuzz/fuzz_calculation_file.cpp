@@ -2,7 +2,7 @@
 // accepts is written and read back to the same calculation.
 
 #include "files/calculation_file.h"
-#include "sheet/text_encoding.h"
+#include "text/encoding.h"
 #include "units/unit_tables.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto file = tubrix::files::readCalculationFile(text, tables);
     if (!file)
         return 0;
-    if (!tubrix::sheet::isValidUtf8(file->record.Titulo) || !tubrix::sheet::isValidUtf8(file->record.TipoFlujo))
+    if (!tubrix::text::isValidUtf8(file->record.Titulo) || !tubrix::text::isValidUtf8(file->record.TipoFlujo))
         __builtin_trap();
     const std::string written = tubrix::files::writeCalculationFile(*file);
     const auto again = tubrix::files::readCalculationFile(written, tables);

@@ -7,7 +7,6 @@
 #include "engine/fault.h"
 #include "engine/methods.h"
 #include "sheet/calculation.h"
-#include "sheet/method_text.h"
 #include "sheet/rows.h"
 #include "units/current_units.h"
 #include "units/unit_tables.h"
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in{data, size};
     const int method = in.byte() % (engine::kMethodCount + 1); // 0: no method
     units::UnidadesActuales current;
-    for (int m = 1; m <= units::kSheetMagnitudeCount; ++m)
+    for (units::Magnitud m : units::kSheetMagnitudes)
         current.set(tables, m, 1 + in.byte() % tables.NumUnidades(m));
     engine::HojaCalculo record;
     for (const sheet::NumericRow& row : sheet::numericRows())
@@ -60,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::HojaCalculo given = record;
 
     const sheet::CalculationResult result =
-        sheet::runCalculation(record, method == 0 ? std::string(sheet::kNoMethodEntry) : sheet::methodEntry(method),
-                              units::refreshFactors(tables, current));
+        sheet::runCalculation(record, method, units::refreshFactors(tables, current));
     for (const sheet::NumericRow& row : sheet::numericRows())
         if (!std::isfinite(record.*row.member))
             __builtin_trap();

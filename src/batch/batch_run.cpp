@@ -1,19 +1,14 @@
 #include "batch/batch_run.h"
 
 #include "batch/csv_reader.h"
-#include "engine/methods.h"
+#include "batch/row_writer.h"
 #include "sheet/calculation.h"
-#include "sheet/method_text.h"
+#include "sheet/method_table.h"
 #include "sheet/rows.h"
-#include "sheet/second_depth.h"
 #include "sheet/status_texts.h"
-#include "sheet/text_encoding.h"
-
-#include <nlohmann/json.hpp>
+#include "text/encoding.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <future>
@@ -43,12 +38,9 @@ struct Header {
 
 struct Context {
     const Header& header;
-    const units::TablasUnidades& tables;
-    const units::UnidadesActuales& current;
     units::FactoresUnidad factors;
-    char separator;
     sheet::NumberFormat decimal;
-    bool json;
+    RowWriter writer;
 };
 
 struct InputRow {
@@ -72,104 +64,17 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A number for the output file: the shortest text that reads back as the
-// same double (up to 17 significant digits), with the file's decimal mark,
-// so that a later run or a check on the output sees exactly what was
-// computed.
-void appendNumberCell(std::string& out, double value, const sheet::NumberFormat& decimal)
-{
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
-    const size_t dot = text.find('.');
-    if (dot == std::string_view::npos || decimal.decimalSeparator == ".") {
-        out += text;
-        return;
-    }
-    out += text.substr(0, dot);
-    out += decimal.decimalSeparator;
-    out += text.substr(dot + 1);
-}
-
-// The computed columns, after the input's and the status: the flow type,
-// every numeric field of the record, and the other normal depth.
-std::vector<std::string> computedHeadings(const Context& context)
-{
-    std::vector<std::string> headings{"TipoFlujo"};
-    for (const sheet::NumericRow& row : sheet::numericRows()) {
-        std::string heading(row.field);
-        if (row.magnitude() != 0)
-            heading += " (" + units::unitName(context.tables, context.current, row.magnitude()) + ")";
-        headings.push_back(heading);
-    }
-    headings.push_back("y2 (" + units::unitName(context.tables, context.current, units::kCalado) + ")");
-    return headings;
-}
-
-RowResult writeRow(const InputRow& input, const Context& context, const std::string& status, const std::string& reason,
-                   const engine::HojaCalculo* record, int method)
-{
-    RowResult result;
-    result.reason = reason;
-    result.line = input.line;
-    std::optional<double> y2;
-    if (record)
-        y2 = sheet::otherNormalDepth(*record, context.factors);
-    if (context.json) {
-        nlohmann::ordered_json j;
-        j["line"] = input.line;
-        nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
-        for (size_t k = 0; k < context.header.columns.size(); ++k)
-            inputs[context.header.columns[k].name] = k < input.fields.size() ? input.fields[k] : std::string();
-        j["input"] = inputs;
-        j["status"] = status;
-        if (record) {
-            j["method"] = method;
-            j["TipoFlujo"] = record->TipoFlujo;
-            for (const sheet::NumericRow& row : sheet::numericRows())
-                j[std::string(row.field)] = record->*row.member;
-            if (y2)
-                j["y2"] = *y2;
-        }
-        result.text = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-        return result;
-    }
-    std::string& out = result.text;
-    out.reserve(768);
-    for (size_t k = 0; k < context.header.columns.size(); ++k) {
-        out += sheet::csvCell(k < input.fields.size() ? input.fields[k] : std::string(), context.separator);
-        out += context.separator;
-    }
-    out += sheet::csvCell(status, context.separator);
-    if (record) {
-        out += context.separator;
-        out += sheet::csvCell(record->TipoFlujo, context.separator);
-        for (const sheet::NumericRow& row : sheet::numericRows()) {
-            out += context.separator;
-            appendNumberCell(out, record->*row.member, context.decimal); // never holds the separator
-        }
-        out += context.separator;
-        if (y2)
-            appendNumberCell(out, *y2, context.decimal);
-    } else {
-        // A refused row shows no results: empty cells, never stale numbers.
-        out.append(sheet::numericRows().size() + 2, context.separator);
-    }
-    out += "\r\n";
-    return result;
-}
-
 RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
                      const std::string& reason)
 {
-    return writeRow(input, context, status, reason, nullptr, 0);
+    return {context.writer.refused(input.line, input.fields, status), reason, input.line};
 }
 
 RowResult processRow(InputRow input, const Context& context)
 {
     // Decoded here, on the worker: the reading thread only splits records.
     for (std::string& field : input.fields)
-        field = sheet::utf8OrWindows1252(field);
+        field = text::utf8OrWindows1252(field);
     const std::string bad(sheet::status::kBadData);
     if (input.incomplete)
         return refusedRow(input, context, bad + ": la fila termina a mitad (fin del fichero dentro de unas comillas)",
@@ -184,7 +89,7 @@ RowResult processRow(InputRow input, const Context& context)
     const std::string methodText = cell(header.methodColumn);
     const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
     if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
-        *methodValue > engine::kMethodCount)
+        *methodValue > sheet::kMethodCount)
         return refusedRow(input, context, bad + ": columna method (\"" + methodText + "\" no es un método de 1 a 13)",
                           bad + ": columna method");
     const int method = static_cast<int>(*methodValue);
@@ -192,7 +97,7 @@ RowResult processRow(InputRow input, const Context& context)
     engine::HojaCalculo record;
     for (size_t k = 0; k < header.columns.size(); ++k)
         if (header.columns[k].kind == Column::Kind::Title)
-            record.Titulo = sheet::singleLineText(cell(static_cast<int>(k)));
+            record.Titulo = text::singleLineText(cell(static_cast<int>(k)));
     for (int row : sheet::inputRows(method)) {
         const sheet::NumericRow* field = sheet::numericRowAt(row);
         const auto column = header.columnOfRow.find(row);
@@ -207,10 +112,10 @@ RowResult processRow(InputRow input, const Context& context)
                               bad + ": columna " + std::string(field->field));
         record.*field->member = *value;
     }
-    const sheet::CalculationResult result = sheet::runCalculation(record, sheet::methodEntry(method), context.factors);
+    const sheet::CalculationResult result = sheet::runCalculation(record, method, context.factors);
     if (result.outcome != sheet::Outcome::Calculated)
         return refusedRow(input, context, result.status, result.status);
-    return writeRow(input, context, result.status, {}, &record, method);
+    return {context.writer.calculated(input.line, input.fields, record, result), {}, input.line};
 }
 
 std::vector<RowResult> processChunk(std::vector<InputRow>& rows, const Context& context)
@@ -232,7 +137,7 @@ Header readHeader(const std::vector<std::string>& names, BatchSummary& summary)
     Header header;
     for (size_t k = 0; k < names.size(); ++k) {
         Column column;
-        column.name = trimmed(sheet::utf8OrWindows1252(names[k]));
+        column.name = trimmed(text::utf8OrWindows1252(names[k]));
         if (column.name == "method" || column.name == "Metodo" || column.name == "metodo") {
             if (header.methodColumn < 0) {
                 column.kind = Column::Kind::Method;
@@ -299,18 +204,13 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
         return summary;
     }
 
+    std::vector<std::string> inputNames;
+    for (const Column& column : header.columns)
+        inputNames.push_back(column.name);
     const Context context{
-        header,          tables,      options.units, units::refreshFactors(tables, options.units), summary.separator,
-        summary.decimal, options.json};
-    if (!options.json) {
-        std::string line;
-        for (const Column& column : header.columns)
-            line += sheet::csvCell(column.name, summary.separator) + summary.separator;
-        line += "status";
-        for (const std::string& heading : computedHeadings(context))
-            line += summary.separator + sheet::csvCell(heading, summary.separator);
-        out << line << "\r\n";
-    }
+        header, units::refreshFactors(tables, options.units), summary.decimal,
+        RowWriter(std::move(inputNames), tables, options.units, summary.separator, summary.decimal, options.json)};
+    out << context.writer.header();
 
     CsvReader reader(in, summary.separator, 2);
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());

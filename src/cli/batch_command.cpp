@@ -1,7 +1,9 @@
 #include "cli/batch_command.h"
 
 #include "batch/batch_file.h"
-#include "cli/cli_app.h"
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -35,10 +37,37 @@ void installBatchInterrupt()
     std::signal(SIGINT, onInterrupt);
 }
 
+CLI::App* addBatchCommand(CLI::App& app, BatchCommand& command)
+{
+    command.units = initialUnitsText();
+    CLI::App* batchApp = app.add_subcommand("batch", "Calculate every row of a CSV file (a whole network).");
+    batchApp->add_option("IN", command.input, "The input CSV file, or - for the standard input")->required();
+    batchApp->add_option("-o,--output", command.output, "The output file (default: the standard output)");
+    batchApp->add_option("--units", command.units,
+                         "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    batchApp->add_flag("--json", command.options.json, "Write one JSON object per row");
+    batchApp->add_option("--separator", command.separator, "The cells' separator, instead of the detected one")
+        ->check(CLI::IsMember({",", ";"}));
+    batchApp->add_option("--decimal", command.decimal, "The decimal mark, instead of the detected one")
+        ->check(CLI::IsMember({"point", "comma"}));
+    batchApp->add_option("--threads", command.options.threads, "Threads (default: one per core)")
+        ->check(CLI::Range(1, 256));
+    return batchApp;
+}
+
 int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& tables, std::ostream& out,
                     std::ostream& err, bool showProgress)
 {
     batch::BatchOptions options = command.options;
+    try {
+        options.units = parseUnits(command.units, tables);
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+    if (!command.separator.empty())
+        options.separator = command.separator[0];
+    if (!command.decimal.empty())
+        options.decimal = command.decimal == "comma" ? sheet::NumberFormat::comma() : sheet::NumberFormat::point();
     gInterrupted.store(false);
     options.stop = &gInterrupted;
     const std::size_t size = command.input == "-" ? 0 : batch::inputSize(command.input);

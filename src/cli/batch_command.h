@@ -9,16 +9,26 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace tubrix::cli {
 
 struct BatchCommand {
     std::string input;  // a path, or "-" for the standard input
     std::string output; // a path; empty for the standard output
+    std::string units;
+    std::string separator; // "," or ";", empty for the detected one
+    std::string decimal;   // "point" or "comma", empty for the detected one
     batch::BatchOptions options;
 };
 
-// Exit status: 0 every row calculated, 1 some refused, 2 the file cannot be
-// read at all, 130 stopped by Ctrl-C (the rows done so far are written).
+CLI::App* addBatchCommand(CLI::App& app, BatchCommand& command);
+
+// Exit status: 0 every row calculated, 1 some refused, 2 the file or the
+// command line cannot be read at all, 130 stopped by Ctrl-C (the rows done
+// so far are written).
 int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& tables, std::ostream& out,
                     std::ostream& err, bool showProgress);
 

@@ -15,10 +15,6 @@
 
 namespace tubrix::cli {
 
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitNotCalculated = 1;
-inline constexpr int kExitUsage = 2;
-
 // Runs the command line `args` (without the program name). A long batch
 // run shows its progress on `err` when `showProgress` (a terminal).
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool showProgress = false);

@@ -56,17 +56,14 @@ nlohmann::ordered_json ratingTableJson(const reports::RatingTable& table, const 
 {
     const units::FactoresUnidad factors = units::refreshFactors(tables, current);
     nlohmann::ordered_json j;
-    nlohmann::ordered_json unitNames = nlohmann::ordered_json::array();
-    for (int m = 1; m <= units::kSheetMagnitudeCount; ++m)
-        unitNames.push_back(units::unitName(tables, current, m));
-    j["units"] = unitNames;
-    j["HN"] = table.full.HN * factors[units::kGeometria];
-    j["Qll"] = table.full.Qll * factors[units::kCaudal];
-    j["vll"] = table.full.vll * factors[units::kVelocidad];
-    j["yQmax"] = table.peak.y * factors[units::kCalado];
-    j["Qmax"] = table.peak.Q * factors[units::kCaudal];
+    j["units"] = units::unitNames(tables, current);
+    j["HN"] = table.full.HN * factors[units::Magnitud::Geometria];
+    j["Qll"] = table.full.Qll * factors[units::Magnitud::Caudal];
+    j["vll"] = table.full.vll * factors[units::Magnitud::Velocidad];
+    j["yQmax"] = table.peak.y * factors[units::Magnitud::Calado];
+    j["Qmax"] = table.peak.Q * factors[units::Magnitud::Caudal];
     if (table.ycrit)
-        j["ycrit"] = *table.ycrit * factors[units::kCalado];
+        j["ycrit"] = *table.ycrit * factors[units::Magnitud::Calado];
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const reports::RatingRow& row : table.rows) {
         nlohmann::ordered_json r;

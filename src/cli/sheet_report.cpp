@@ -1,10 +1,11 @@
 #include "cli/sheet_report.h"
 
-#include "sheet/method_text.h"
+#include "cli/cli_texts.h"
+#include "sheet/method_table.h"
 #include "sheet/rows.h"
-#include "sheet/second_depth.h"
 
 #include <algorithm>
+#include <ostream>
 #include <sstream>
 
 namespace tubrix::cli {
@@ -37,7 +38,7 @@ std::optional<double> otherDepth(const SheetView& view)
 {
     if (view.result.outcome != sheet::Outcome::Calculated)
         return std::nullopt;
-    return sheet::otherNormalDepth(view.record, units::refreshFactors(view.tables, view.current));
+    return view.result.secondDepth;
 }
 
 } // namespace
@@ -76,16 +77,10 @@ std::string readableSheet(const SheetView& view)
                 writeRow(out, row, view, values);
     }
     if (const std::optional<double> y2 = otherDepth(view)) {
-        const std::string depth =
-            sheet::FormatoNumero(*y2, point) + " " + units::unitName(view.tables, view.current, units::kCalado);
-        const bool upper = *y2 > view.record.y;
-        out << '\n'
-            << (view.language == Language::Spanish
-                    ? "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = " + depth +
-                          (upper ? ", entre y(Qmax) y la clave." : ", por debajo de y(Qmax).")
-                    : "Note: the same discharge also flows uniformly at the depth y2 = " + depth +
-                          (upper ? ", between y(Qmax) and the crown." : ", below y(Qmax)."))
-            << '\n';
+        const std::string depth = sheet::FormatoNumero(*y2, point) + " " +
+                                  units::unitName(view.tables, view.current, units::Magnitud::Calado);
+        const CliText note = *y2 > view.record.y ? CliText::SecondDepthAbove : CliText::SecondDepthBelow;
+        out << '\n' << sheet::filledIn(cliText(note, view.language), {depth}) << '\n';
     }
     return out.str();
 }
@@ -95,10 +90,7 @@ nlohmann::ordered_json sheetJson(const SheetView& view)
     nlohmann::ordered_json j;
     j["method"] = view.result.method;
     j["status"] = view.result.status;
-    nlohmann::ordered_json unitNames = nlohmann::ordered_json::array();
-    for (int m = 1; m <= units::kSheetMagnitudeCount; ++m)
-        unitNames.push_back(units::unitName(view.tables, view.current, m));
-    j["units"] = unitNames;
+    j["units"] = units::unitNames(view.tables, view.current);
     j["Titulo"] = view.record.Titulo;
     j["TipoFlujo"] = view.record.TipoFlujo;
     for (const sheet::NumericRow& row : sheet::numericRows())
@@ -108,6 +100,14 @@ nlohmann::ordered_json sheetJson(const SheetView& view)
     if (const std::optional<double> y2 = otherDepth(view))
         j["y2"] = *y2;
     return j;
+}
+
+void printSheet(const SheetView& view, bool json, std::ostream& out)
+{
+    if (json)
+        out << sheetJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    else
+        out << readableSheet(view);
 }
 
 } // namespace tubrix::cli

@@ -2,12 +2,14 @@
 // Text and JSON renderings of a calculated sheet for the command line.
 
 #include "engine/hoja_calculo.h"
+#include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/captions.h"
 #include "units/current_units.h"
 
 #include <nlohmann/json.hpp>
 
+#include <iosfwd>
 #include <string>
 
 namespace tubrix::cli {
@@ -31,5 +33,12 @@ std::string readableSheet(const SheetView& view);
 // every field of the record by its name; numbers in the shown units, written
 // so that they read back as the same doubles.
 nlohmann::ordered_json sheetJson(const SheetView& view);
+
+} // namespace tubrix::cli
+
+namespace tubrix::cli {
+
+// The readable sheet, or with `json` the JSON object, on `out`.
+void printSheet(const SheetView& view, bool json, std::ostream& out);
 
 } // namespace tubrix::cli

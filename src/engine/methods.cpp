@@ -17,14 +17,28 @@ void geometry(HojaCalculo& h)
     h.Pm = g.Pm;
 }
 
-void depthFromPercentage(HojaCalculo& h)
+void depthFromPercentage(HojaCalculo& h, const Prepared& p)
 {
-    h.y = CaladoDesdePorcentaje(h.PorcY, h.WN);
+    if (!p.depth)
+        h.y = CaladoDesdePorcentaje(h.PorcY, h.WN);
+}
+
+void geometryOnce(HojaCalculo& h, const Prepared& p)
+{
+    if (!p.geometry)
+        geometry(h);
+}
+
+ReferenceState peakState(const HojaCalculo& h, const Prepared& p)
+{
+    if (p.peak && p.peak->WN == h.WN && p.peak->n == h.n && p.peak->i == h.i)
+        return p.peak->state;
+    return CapacidadMaxima(h.WN, h.n, h.i);
 }
 
 // Steps shared by every tail after the flow state: velocity head and
 // energy, the residuals, the reference states and the conjugate depth.
-void referenceStates(HojaCalculo& h, const SolverSet& s)
+void referenceStates(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.hv = AlturaVelocidad(h.v);
     h.E = EnergiaEspecifica(h.v, h.y);
@@ -35,7 +49,7 @@ void referenceStates(HojaCalculo& h, const SolverSet& s)
     h.yQll = full.y;
     h.Qll = full.Q;
     h.vQll = full.v;
-    const ReferenceState peak = CapacidadMaxima(h.WN, h.n, h.i);
+    const ReferenceState peak = peakState(h, p);
     h.yQmax = peak.y;
     h.Qmax = peak.Q;
     h.vQmax = peak.v;
@@ -51,7 +65,7 @@ void referenceStates(HojaCalculo& h, const SolverSet& s)
     h.vConj = conj.vConj;
 }
 
-void commonTail(HojaCalculo& h, const SolverSet& s)
+void commonTail(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.PorcY = PorcentajeCalado(h.y, h.HN);
     h.Amax = AreaMaxima(h.WN, h.HN);
@@ -60,12 +74,12 @@ void commonTail(HojaCalculo& h, const SolverSet& s)
     h.L = ProfundidadHidraulica(h.T, h.A);
     h.F = NumeroFroude(h.v, h.L);
     h.TipoFlujo = TipoDeFlujo(h.F);
-    referenceStates(h, s);
+    referenceStates(h, s, p);
 }
 
 // Method 8 keeps the given F and Q: the velocity follows from F, the slope
 // from Manning, and the continuity residual shows the solver's residual.
-void froudeTail(HojaCalculo& h, const SolverSet& s)
+void froudeTail(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.PorcY = PorcentajeCalado(h.y, h.HN);
     h.Amax = AreaMaxima(h.WN, h.HN);
@@ -75,7 +89,7 @@ void froudeTail(HojaCalculo& h, const SolverSet& s)
     h.i = PendienteManning(h.n, h.v, h.Rh);
     h.K = Transporte(h.Q, h.i);
     h.TipoFlujo = TipoDeFlujo(h.F);
-    referenceStates(h, s);
+    referenceStates(h, s, p);
 }
 
 void requireConverged(bool converged)
@@ -84,7 +98,7 @@ void requireConverged(bool converged)
         throw EngineFault(EngineFault::Kind::NoConvergence);
 }
 
-void method1(HojaCalculo& h, const SolverSet& s)
+void method1(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     const NormalDepthResult normal = CaladoNormal(h.WN, h.n, h.i, h.Q, s.arcs);
@@ -95,20 +109,20 @@ void method1(HojaCalculo& h, const SolverSet& s)
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method2(HojaCalculo& h, const SolverSet& s)
+void method2(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    geometry(h);
+    geometryOnce(h, p);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method3(HojaCalculo& h, const SolverSet& s)
+void method3(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
@@ -116,10 +130,10 @@ void method3(HojaCalculo& h, const SolverSet& s)
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method4(HojaCalculo& h, const SolverSet& s)
+void method4(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     h.A = AreaDesdeCaudal(h.Q, h.v);
@@ -136,182 +150,184 @@ void method4(HojaCalculo& h, const SolverSet& s)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method5(HojaCalculo& h, const SolverSet& s)
+void method5(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method6(HojaCalculo& h, const SolverSet& s)
+void method6(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.n = RugosidadManning(h.i, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method7(HojaCalculo& h, const SolverSet& s)
+void method7(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method8(HojaCalculo& h, const SolverSet& s)
+void method8(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    const SolverResult depth = s.froudeDepth(h.WN, h.Q, h.F, s.arcs);
-    h.y = depth.y;
-    requireConverged(depth.converged);
-    geometry(h);
+    if (!p.depth) {
+        const SolverResult depth = s.froudeDepth(h.WN, h.Q, h.F, s.arcs);
+        h.y = depth.y;
+        requireConverged(depth.converged);
+    }
+    geometryOnce(h, p);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    froudeTail(h, s);
+    froudeTail(h, s, p);
 }
 
-void method9(HojaCalculo& h, const SolverSet& s)
+void method9(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    depthFromPercentage(h);
+    depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method10(HojaCalculo& h, const SolverSet& s)
+void method10(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    depthFromPercentage(h);
-    geometry(h);
+    depthFromPercentage(h, p);
+    geometryOnce(h, p);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.i = PendienteManning(h.n, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method11(HojaCalculo& h, const SolverSet& s)
+void method11(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    depthFromPercentage(h);
+    depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method12(HojaCalculo& h, const SolverSet& s)
+void method12(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    depthFromPercentage(h);
+    depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.v = VelocidadManning(h.i, h.n, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
-void method13(HojaCalculo& h, const SolverSet& s)
+void method13(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    depthFromPercentage(h);
+    depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     h.n = RugosidadManning(h.i, h.v, h.Rh);
-    commonTail(h, s);
+    commonTail(h, s, p);
 }
 
 } // namespace
 
 void Metodo1(HojaCalculo& h)
 {
-    method1(h, fastSolvers());
+    method1(h, fastSolvers(), {});
 }
 
 void Metodo2(HojaCalculo& h)
 {
-    method2(h, fastSolvers());
+    method2(h, fastSolvers(), {});
 }
 
 void Metodo3(HojaCalculo& h)
 {
-    method3(h, fastSolvers());
+    method3(h, fastSolvers(), {});
 }
 
 void Metodo4(HojaCalculo& h)
 {
-    method4(h, fastSolvers());
+    method4(h, fastSolvers(), {});
 }
 
 void Metodo5(HojaCalculo& h)
 {
-    method5(h, fastSolvers());
+    method5(h, fastSolvers(), {});
 }
 
 void Metodo6(HojaCalculo& h)
 {
-    method6(h, fastSolvers());
+    method6(h, fastSolvers(), {});
 }
 
 void Metodo7(HojaCalculo& h)
 {
-    method7(h, fastSolvers());
+    method7(h, fastSolvers(), {});
 }
 
 void Metodo8(HojaCalculo& h)
 {
-    method8(h, fastSolvers());
+    method8(h, fastSolvers(), {});
 }
 
 void Metodo9(HojaCalculo& h)
 {
-    method9(h, fastSolvers());
+    method9(h, fastSolvers(), {});
 }
 
 void Metodo10(HojaCalculo& h)
 {
-    method10(h, fastSolvers());
+    method10(h, fastSolvers(), {});
 }
 
 void Metodo11(HojaCalculo& h)
 {
-    method11(h, fastSolvers());
+    method11(h, fastSolvers(), {});
 }
 
 void Metodo12(HojaCalculo& h)
 {
-    method12(h, fastSolvers());
+    method12(h, fastSolvers(), {});
 }
 
 void Metodo13(HojaCalculo& h)
 {
-    method13(h, fastSolvers());
+    method13(h, fastSolvers(), {});
 }
 
-bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers)
+bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers, const Prepared& prepared)
 {
-    using Method = void (*)(HojaCalculo&, const SolverSet&);
+    using Method = void (*)(HojaCalculo&, const SolverSet&, const Prepared&);
     static constexpr Method kMethods[kMethodCount] = {
         method1, method2, method3,  method4,  method5,  method6,  method7,
         method8, method9, method10, method11, method12, method13,
     };
     if (number < 1 || number > kMethodCount)
         return false;
-    kMethods[number - 1](h, solvers);
+    kMethods[number - 1](h, solvers, prepared);
     return true;
 }
 

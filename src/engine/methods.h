@@ -5,18 +5,10 @@
 // width WN, plus three others), finds the unknowns of the uniform flow, and
 // then fills every other quantity: geometry, flow state, filling, the
 // verification residuals, the full-section, maximum-discharge and critical
-// states and the conjugate depth. All values are in calculation units.
-//
-//   method  given               found first
-//   1       WN n i Q            y (normal depth); Q and i are recomputed
-//   2       WN n Q y            i
-//   3       i WN Q y            n
-//   4       Q WN n v            y (from the area Q/v), then i
-//   5       i WN n y            v, Q
-//   6       WN v y i            n
-//   7       v WN n y            i
-//   8       n WN Q F            y (from the Froude number), then i
-//   9..13   as 7, 2, 3, 5, 6 with the depth given as PorcY, % of HN
+// states and the conjugate depth. All values are in calculation units. What
+// each method is given and finds is listed in the method table of the sheet
+// (sheet/method_table.h); method 1 also recomputes Q and i at the depth it
+// finds.
 //
 // The methods validate nothing: the sheet's checks keep the given values in
 // range before a method is called. Any arithmetic fault or a solver that
@@ -24,7 +16,10 @@
 // their new values.
 
 #include "engine/hoja_calculo.h"
+#include "engine/hydraulics.h"
 #include "engine/solvers.h"
+
+#include <optional>
 
 namespace tubrix::engine {
 
@@ -44,9 +39,24 @@ void Metodo13(HojaCalculo& h);
 
 inline constexpr int kMethodCount = 13;
 
+// What the input checks have already worked out for the record they hand
+// to a method, so that it is not sought or computed again. Each is the
+// value the method would compute itself, bit for bit.
+struct Prepared {
+    bool depth = false;    // y is the method's depth (found from F or from PorcY)
+    bool geometry = false; // A, T, Pm are those of y
+    // The maximum-discharge state for the width, roughness and slope it
+    // was computed with; reused where the method's are the same.
+    struct Peak {
+        double WN, n, i;
+        ReferenceState state;
+    };
+    std::optional<Peak> peak;
+};
+
 // Runs method `number` (1 to 13) with the given Froude-depth and
 // conjugate-depth searches. Returns false, doing nothing, for any other
 // number.
-bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers = fastSolvers());
+bool RunMethod(int number, HojaCalculo& h, const SolverSet& solvers = fastSolvers(), const Prepared& prepared = {});
 
 } // namespace tubrix::engine

@@ -156,6 +156,23 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
     return r;
 }
 
+std::optional<double> OtroCaladoNormal(double WN, double n, double i, double Q, double y)
+{
+    try {
+        const ReferenceState peak = CapacidadMaxima(WN, n, i);
+        if (y <= peak.y) {
+            if (const std::optional<NormalDepthResult> upper = CaladoNormalSuperior(WN, n, i, Q))
+                return upper->y;
+        } else if (Q <= peak.Q && Q > CapacidadSeccionLlena(WN, n, i).Q) {
+            const NormalDepthResult lower = CaladoNormal(WN, n, i, Q);
+            if (lower.converged)
+                return lower.y;
+        }
+    } catch (const EngineFault&) {
+    }
+    return std::nullopt;
+}
+
 SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F, Arcs arcs)
 {
     SolverResult r;

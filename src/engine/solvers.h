@@ -71,6 +71,15 @@ NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Ar
 // NoConvergence when the search stops short of its tolerance.
 std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, double i, double Qtarget);
 
+// The other normal depth of a uniform flow at depth y: where its discharge
+// Q is between Qll and Qmax, the same Q flows uniformly (same n and i) at a
+// second depth on the other side of y(Qmax): above it (CaladoNormalSuperior)
+// when y is at or below y(Qmax), below it (CaladoNormal) when y is above.
+// Nothing when there is none, or when a search cannot reach it: a designer
+// reads it as the depth the flow may jump to near the crown, and its
+// absence never stops a calculation.
+std::optional<double> OtroCaladoNormal(double WN, double n, double i, double Q, double y);
+
 // Bracket [0, 1.5 WN]; stops when |Q_F(y) - Q target| < 1e-10 m3/s, or, from
 // the 50 000th trial on, when it is below 1 m3/s. Q_F(y) = F sqrt(9.81 L) A.
 SolverResult CaladoDesdeFroude(double WN, double Qtarget, double F, Arcs arcs = Arcs::PerWidth);

@@ -2,9 +2,11 @@
 
 #include "files/bounded_read.h"
 #include "files/safe_save.h"
+#include "sheet/method_table.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
-#include "sheet/text_encoding.h"
+#include "text/csv_cell.h"
+#include "text/encoding.h"
 
 #include <cmath>
 #include <vector>
@@ -36,8 +38,8 @@ bool needsQuotes(const std::string& text)
 
 std::string textField(const std::string& raw)
 {
-    const std::string text = sheet::singleLineText(raw);
-    return needsQuotes(text) ? sheet::quotedCell(text) : text;
+    const std::string line = text::singleLineText(raw);
+    return needsQuotes(line) ? text::quotedCell(line) : line;
 }
 
 // Splits the text into fields at commas and line breaks (CR LF, LF or CR),
@@ -179,9 +181,9 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
 
     CalculationFile file;
     size_t k = 2; // the header is not checked
-    const std::optional<int> method = listPosition(fields[k++], 13);
+    const std::optional<int> method = listPosition(fields[k++], sheet::kMethodCount);
     const std::optional<int> size = listPosition(fields[k++], 7);
-    const std::optional<int> language = listPosition(fields[k++], 2);
+    const std::optional<int> language = listPosition(fields[k++], sheet::kEnglishEntry);
     if (!method || !size || !language || !number(fields[k++]))
         return std::nullopt;
     file.methodIndex = *method;
@@ -189,8 +191,8 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
     file.languageIndex = *language;
     // Older tools on Windows wrote these texts in Windows-1252; a line
     // break inside a quoted text would add a line to the next save.
-    file.record.Titulo = sheet::singleLineText(fields[k++]);
-    file.record.TipoFlujo = sheet::singleLineText(fields[k++]);
+    file.record.Titulo = text::singleLineText(fields[k++]);
+    file.record.TipoFlujo = text::singleLineText(fields[k++]);
     for (const sheet::NumericRow& row : sheet::numericRows()) {
         const std::optional<double> value = number(fields[k++]);
         if (!value)
@@ -200,12 +202,12 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
     for (int r = 0; r < kReservedNumbers; ++r)
         if (!number(fields[k++]))
             return std::nullopt;
-    for (int m = 1; m <= units::kMagnitudeCount; ++m) {
+    for (units::Magnitud m : units::kMagnitudes) {
         const std::optional<double> position = number(fields[k++]);
         if (!position || *position != std::floor(*position) || *position < 1 || *position > units::kMaxUnitsPerTable ||
             !tables.isValid(m, static_cast<int>(*position)))
             return std::nullopt;
-        file.units[m - 1] = static_cast<short>(*position);
+        file.units[units::slot(m)] = static_cast<short>(*position);
     }
     return file;
 }

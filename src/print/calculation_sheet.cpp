@@ -1,15 +1,16 @@
 #include "print/calculation_sheet.h"
 
+#include "drawing/elements_chart.h"
+#include "drawing/section_drawing.h"
 #include "files/safe_save.h"
 #include "print/chart_painter.h"
 #include "print/section_painter.h"
+#include "print/sheet_texts.h"
 #include "sheet/calculation.h"
-#include "sheet/method_text.h"
+#include "sheet/method_table.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
 #include "sheet/status_texts.h"
-#include "ui/elements_chart.h"
-#include "ui/section_drawing.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -21,7 +22,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace tubrix::ui {
+namespace tubrix::print {
 
 namespace {
 
@@ -36,9 +37,9 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool spanish(const reports::ReportSource& source)
+QString text(SheetText which, Language language)
 {
-    return source.language == Language::Spanish;
+    return qs(sheetText(which, language));
 }
 
 // One line of a table: a caption, a symbol with its unit, a value.
@@ -48,8 +49,9 @@ struct TableRow {
 
 class PageWriter {
   public:
-    PageWriter(QPdfWriter& writer, QPainter& painter, QFont base, bool es, QString footer, int pages)
-        : m_writer(writer), m_painter(painter), m_base(base), m_es(es), m_footer(std::move(footer)), m_pages(pages)
+    PageWriter(QPdfWriter& writer, QPainter& painter, QFont base, Language language, QString footer, int pages)
+        : m_writer(writer), m_painter(painter), m_base(base), m_language(language), m_footer(std::move(footer)),
+          m_pages(pages)
     {
         const QRectF page(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
         m_area = page.adjusted(kMargin, kMargin, -kMargin, -kMargin - 14);
@@ -134,8 +136,7 @@ class PageWriter {
         const QRectF foot(m_area.left(), m_area.bottom() + 4, m_area.width(), 12);
         m_painter.drawText(foot, Qt::AlignLeft, m_footer);
         if (m_pages > 1)
-            m_painter.drawText(foot, Qt::AlignRight,
-                               QString(m_es ? "Página %1 de %2" : "Page %1 of %2").arg(m_page).arg(m_pages));
+            m_painter.drawText(foot, Qt::AlignRight, text(SheetText::PageOf, m_language).arg(m_page).arg(m_pages));
     }
 
     // A new page when less than `height` is left on this one.
@@ -153,7 +154,7 @@ class PageWriter {
     QPdfWriter& m_writer;
     QPainter& m_painter;
     QFont m_base;
-    bool m_es;
+    Language m_language;
     QString m_footer;
     int m_pages;
     QRectF m_area;
@@ -182,13 +183,13 @@ std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSou
 int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
 {
     QPainter painter(&writer);
-    const bool es = spanish(source);
+    const Language language = source.language;
     QFont base(QStringLiteral("DejaVu Sans"));
     base.setStyleHint(QFont::SansSerif);
     // No ligatures: "fl" stays two letters in the page's text, so that
     // "flujo" can be searched for and copied.
     base.setStyleStrategy(QFont::PreferNoShaping);
-    PageWriter page(writer, painter, base, es, qs(source.helpAddress), pages);
+    PageWriter page(writer, painter, base, language, qs(source.helpAddress), pages);
     const QRectF area = page.area();
 
     // Header: the project line and the date, then the title.
@@ -196,29 +197,27 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     painter.setPen(QColor(100, 100, 110));
     painter.drawText(QRectF(area.left(), area.top(), area.width() * 0.7, 12), Qt::AlignLeft, qs(reports::kProjectLine));
     painter.drawText(QRectF(area.left(), area.top(), area.width(), 12), Qt::AlignRight,
-                     (es ? "Fecha: " : "Date: ") + qs(source.runDate));
+                     text(SheetText::Date, language) + qs(source.runDate));
     page.advance(14);
-    page.paragraph(es ? "Hoja de cálculo hidráulico · Conducción ovoide en régimen uniforme"
-                      : "Hydraulic calculation sheet · Egg-shaped sewer in uniform flow",
-                   page.font(9.5, true), QColor(30, 60, 120), 2);
+    page.paragraph(text(SheetText::Heading, language), page.font(9.5, true), QColor(30, 60, 120), 2);
     const std::string& title = source.record.Titulo;
-    page.paragraph(title.empty() || title == "-" ? (es ? "(sin título)" : "(untitled)") : qs(title),
-                   page.font(14, true), QColor(10, 10, 10), 4);
+    page.paragraph(title.empty() || title == "-" ? text(SheetText::Untitled, language) : qs(title), page.font(14, true),
+                   QColor(10, 10, 10), 4);
     page.rule();
-    page.paragraph(qs(source.methodEntry) + "   ·   " + qs(source.datosEntrada) + "   ·   " + qs(source.status),
+    page.paragraph(qs(sheet::methodEntry(source.method)) + "   ·   " + qs(source.datosEntrada) + "   ·   " +
+                       qs(source.status),
                    page.font(8.5), QColor(40, 40, 40), 6);
 
     // The given values, then the results in two columns as on the sheet.
     const sheet::BoxTexts results = sheet::resultTexts(source.record, source.format);
     sheet::BoxTexts given = results;
-    const std::optional<int> method = sheet::methodNumber(source.methodEntry);
-    for (int row : sheet::inputRows(method.value_or(0)))
+    for (int row : sheet::inputRows(source.method))
         given[row] = sheet::generalNumberText(source.record.*sheet::numericRowAt(row)->member, source.format);
     const double gap = 18;
     const double column = (area.width() - gap) / 2;
-    const std::vector<TableRow> inputs = rowsOf(sheet::inputRows(method.value_or(0)), source, given);
+    const std::vector<TableRow> inputs = rowsOf(sheet::inputRows(source.method), source, given);
     page.ensure(20 + 12.0 * static_cast<double>(inputs.size()));
-    page.advance(page.table(es ? "Datos" : "Given values", inputs, area.left(), column, page.y()) + 8);
+    page.advance(page.table(text(SheetText::Given, language), inputs, area.left(), column, page.y()) + 8);
 
     std::vector<int> flowRows;
     for (int row : sheet::leftColumnRows())
@@ -227,7 +226,7 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     const std::vector<TableRow> left = rowsOf(flowRows, source, results);
     page.ensure(20 + 13.0 * static_cast<double>(left.size()));
     const double top = page.y();
-    const double leftHeight = page.table(es ? "Estado del flujo" : "Flow state", left, area.left(), column, top);
+    const double leftHeight = page.table(text(SheetText::FlowState, language), left, area.left(), column, top);
     double rightHeight = 0;
     for (const sheet::SectionHeading& heading : sheet::sectionHeadings()) {
         rightHeight +=
@@ -239,37 +238,30 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
 
     // The section to scale and the hydraulic-elements chart, side by side.
     const units::FactoresUnidad factors = units::refreshFactors(source.tables, source.units);
-    const FlowToDraw flow = calculatedFlow(source.record, factors);
+    const drawing::FlowToDraw flow = drawing::calculatedFlow(source.record, source.secondDepth, factors);
     const double drawingHeight = 215;
     page.ensure(drawingHeight + 60);
     const QRectF sectionBox(area.left(), page.y(), column * 0.75, drawingHeight);
     const QRectF chartBox(area.left() + column * 0.75 + gap, page.y(), area.width() - column * 0.75 - gap,
                           drawingHeight);
-    const SectionDrawing drawing = drawSection(source.record.WN / factors[units::kGeometria], flow,
-                                               lengthTextIn(source.tables, source.units, source.format));
+    const drawing::SectionDrawing section =
+        drawing::drawSection(source.record.WN / factors[units::Magnitud::Geometria], flow,
+                             drawing::lengthTextIn(source.tables, source.units, source.format));
     painter.setPen(QPen(QColor(190, 195, 205), 0.5));
     painter.drawRect(sectionBox);
-    paintSection(painter, layoutSection(drawing, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
-    const ElementsChart chart(ChartSource{source.record.WN, source.record.n, source.record.i, source.record.Q, flow,
-                                          source.tables, source.units, source.language, source.format});
+    paintSection(painter, layoutSection(section, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
+    const drawing::ElementsChart chart(drawing::ChartSource{source.record.WN, source.record.n, source.record.i,
+                                                            source.record.Q, flow, source.tables, source.units,
+                                                            source.language, source.format});
     painter.drawRect(chartBox);
     paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
     page.advance(drawingHeight + 8);
 
     // The equations and the flow type.
     const QString froude = qs(sheet::generalNumberText(std::round(source.record.F * 1e4) / 1e4, source.format));
-    page.paragraph(
-        es ? "Ecuaciones: Manning v = i^(1/2)·Rh^(2/3)/n, Rh = A/Pm; continuidad Q = v·A; Froude F = v/√(g·A/T), "
-             "g = 9,81 m/s²; energía específica E = y + v²/2g. Sección ovoide normalizada de ancho WN y altura "
-             "HN = 1,5·WN (solera de radio 0,25·WN, hastiales de 1,5·WN, clave de 0,5·WN)."
-           : "Equations: Manning v = i^(1/2)·Rh^(2/3)/n, Rh = A/Pm; continuity Q = v·A; Froude F = v/√(g·A/T), "
-             "g = 9.81 m/s²; specific energy E = y + v²/2g. Standard egg-shaped section of width WN and height "
-             "HN = 1.5·WN (invert radius 0.25·WN, sides 1.5·WN, crown 0.5·WN).",
-        page.font(7.5), QColor(50, 50, 50), 3);
-    page.paragraph((es ? "Tipo de flujo: " : "Flow type: ") + qs(source.record.TipoFlujo) + " (F = " + froude + ")" +
-                       (flow.y2 ? (es ? ". El mismo caudal circula también con el calado y2 (ver figura)."
-                                      : ". The same discharge also flows at the depth y2 (see the figure).")
-                                : QString()),
+    page.paragraph(text(SheetText::Equations, language), page.font(7.5), QColor(50, 50, 50), 3);
+    page.paragraph(text(SheetText::FlowType, language) + qs(source.record.TipoFlujo) + " (F = " + froude + ")" +
+                       (flow.y2 ? text(SheetText::SecondDepthNote, language) : QString()),
                    page.font(8, true), QColor(30, 30, 30), 3);
 
     page.finishPage();
@@ -334,4 +326,4 @@ bool writeCalculationSheet(const reports::ReportSource& source, Paper paper, con
     return pdf && files::saveFileSafely(path, std::string_view(pdf->constData(), static_cast<size_t>(pdf->size())));
 }
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-namespace tubrix::ui {
+namespace tubrix::print {
 
 enum class Paper { A4, Letter };
 
@@ -37,4 +37,4 @@ bool writeCalculationSheet(const reports::ReportSource& source, Paper paper, con
 // draws offscreen, so no display is needed.
 void ensurePrintingApplication();
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 
-namespace tubrix::ui {
+namespace tubrix::print {
+
+using drawing::ChartCurve;
+using drawing::ChartMark;
 
 namespace {
 
@@ -175,4 +178,4 @@ ChartFrame paintElementsChart(QPainter& painter, const QRectF& area, const Eleme
     return frame;
 }
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

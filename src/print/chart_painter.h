@@ -3,7 +3,7 @@
 // a PNG or SVG file, a PDF page. Lines and text stay vectors on devices
 // that keep them.
 
-#include "ui/elements_chart.h"
+#include "drawing/elements_chart.h"
 
 #include <QFont>
 #include <QPainter>
@@ -11,7 +11,10 @@
 
 #include <optional>
 
-namespace tubrix::ui {
+namespace tubrix::print {
+
+using drawing::ChartPoint;
+using drawing::ElementsChart;
 
 struct ChartFrame {
     QRectF plot; // where y/HN 0..1 and the ratios 0..max are drawn
@@ -29,4 +32,4 @@ struct ChartFrame {
 ChartFrame paintElementsChart(QPainter& painter, const QRectF& area, const ElementsChart& chart, const QFont& font,
                               std::optional<double> hover = std::nullopt);
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

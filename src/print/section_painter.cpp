@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tubrix::ui {
+namespace tubrix::print {
+
+using drawing::DimensionMark;
+using drawing::Point;
 
 namespace {
 
@@ -207,4 +210,4 @@ void paintSection(QPainter& painter, const SectionScene& s)
     painter.restore();
 }
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

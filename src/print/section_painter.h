@@ -3,7 +3,7 @@
 // window's view, a PDF page. Labels are placed where no line, the outline
 // or another label crosses them.
 
-#include "ui/section_drawing.h"
+#include "drawing/section_drawing.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,7 +16,9 @@
 
 #include <vector>
 
-namespace tubrix::ui {
+namespace tubrix::print {
+
+using drawing::SectionDrawing;
 
 // What is painted, in the painter's coordinates.
 struct SectionScene {
@@ -44,4 +46,4 @@ SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, co
 
 void paintSection(QPainter& painter, const SectionScene& scene);
 
-} // namespace tubrix::ui
+} // namespace tubrix::print

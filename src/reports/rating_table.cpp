@@ -2,9 +2,10 @@
 
 #include "engine/fault.h"
 #include "engine/solvers.h"
+#include "sheet/record_units.h"
 #include "sheet/status_texts.h"
-#include "sheet/text_encoding.h"
 #include "sheet/validation.h"
+#include "text/csv_cell.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeG
     h.n = shown.n;
     h.i = shown.i;
     h.Q = shown.Q;
-    if (!units::toCalculationUnits(h, factors)) {
+    if (!sheet::toCalculationUnits(h, factors)) {
         outcome.status = std::string(sheet::status::kBadData);
         return outcome;
     }
@@ -74,21 +75,22 @@ RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeG
 const std::vector<RatingColumn>& ratingColumns()
 {
     using R = engine::ElementRow;
+    using enum units::Magnitud;
     static const std::vector<RatingColumn> columns = {
-        {"y", units::kCalado, [](const R& r) { return r.y; }},
-        {"y/HN", 0, [](const R& r) { return r.yRatio; }},
-        {"A", units::kArea, [](const R& r) { return r.A; }},
-        {"Pm", units::kGeometria, [](const R& r) { return r.Pm; }},
-        {"Rh", units::kGeometria, [](const R& r) { return r.Rh; }},
-        {"T", units::kCalado, [](const R& r) { return r.T; }},
-        {"v", units::kVelocidad, [](const R& r) { return r.v; }},
-        {"Q", units::kCaudal, [](const R& r) { return r.Q; }},
-        {"F", 0, [](const R& r) { return r.F; }},
-        {"E", units::kCalado, [](const R& r) { return r.E; }},
-        {"Q/Qll", 0, [](const R& r) { return r.QRatio; }},
-        {"v/vll", 0, [](const R& r) { return r.vRatio; }},
-        {"A/Amax", 0, [](const R& r) { return r.ARatio; }},
-        {"Rh/Rhll", 0, [](const R& r) { return r.RhRatio; }},
+        {"y", Calado, [](const R& r) { return r.y; }},
+        {"y/HN", Ninguna, [](const R& r) { return r.yRatio; }},
+        {"A", Area, [](const R& r) { return r.A; }},
+        {"Pm", Geometria, [](const R& r) { return r.Pm; }},
+        {"Rh", Geometria, [](const R& r) { return r.Rh; }},
+        {"T", Calado, [](const R& r) { return r.T; }},
+        {"v", Velocidad, [](const R& r) { return r.v; }},
+        {"Q", Caudal, [](const R& r) { return r.Q; }},
+        {"F", Ninguna, [](const R& r) { return r.F; }},
+        {"E", Calado, [](const R& r) { return r.E; }},
+        {"Q/Qll", Ninguna, [](const R& r) { return r.QRatio; }},
+        {"v/vll", Ninguna, [](const R& r) { return r.vRatio; }},
+        {"A/Amax", Ninguna, [](const R& r) { return r.ARatio; }},
+        {"Rh/Rhll", Ninguna, [](const R& r) { return r.RhRatio; }},
     };
     return columns;
 }
@@ -96,7 +98,7 @@ const std::vector<RatingColumn>& ratingColumns()
 std::string columnHeading(const RatingColumn& column, const units::TablasUnidades& tables,
                           const units::UnidadesActuales& current)
 {
-    if (column.magnitude == 0)
+    if (column.magnitude == units::Magnitud::Ninguna)
         return std::string(column.key);
     return std::string(column.key) + " (" + units::unitName(tables, current, column.magnitude) + ")";
 }
@@ -104,14 +106,14 @@ std::string columnHeading(const RatingColumn& column, const units::TablasUnidade
 double columnValue(const RatingColumn& column, const engine::ElementRow& row, const units::FactoresUnidad& factors)
 {
     const double value = column.value(row);
-    return column.magnitude == 0 ? value : value * factors[column.magnitude];
+    return column.magnitude == units::Magnitud::Ninguna ? value : value * factors[column.magnitude];
 }
 
 std::string ratingTableCsv(const RatingTable& table, const units::TablasUnidades& tables,
                            const units::UnidadesActuales& current, const sheet::NumberFormat& format, char separator)
 {
     const units::FactoresUnidad factors = units::refreshFactors(tables, current);
-    auto cell = [separator](const std::string& text) { return sheet::csvCell(text, separator); };
+    auto cell = [separator](const std::string& text) { return text::csvCell(text, separator); };
     std::string out;
     for (const RatingColumn& column : ratingColumns())
         out += cell(columnHeading(column, tables, current)) + separator;

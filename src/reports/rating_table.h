@@ -44,12 +44,12 @@ inline constexpr int kDefaultRatingPoints = 101;
 RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeGiven,
                                const units::FactoresUnidad& factors, int points = kDefaultRatingPoints);
 
-// One column of the table: its key, the magnitude its unit follows (0: a
-// ratio or a number without unit) and the value of a row in calculation
-// units.
+// One column of the table: its key, the magnitude its unit follows
+// (Ninguna: a ratio or a number without unit) and the value of a row in
+// calculation units.
 struct RatingColumn {
     std::string_view key;
-    int magnitude;
+    units::Magnitud magnitude;
     double (*value)(const engine::ElementRow&);
 };
 const std::vector<RatingColumn>& ratingColumns();

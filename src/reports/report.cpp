@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include "sheet/method_table.h"
 #include "sheet/rows.h"
 
 #include <array>
@@ -51,7 +52,7 @@ class Grid {
         text(8, 1, m_source.record.Titulo);
         separator(10);
         text(11, 1, "CÁLCULO");
-        text(12, 1, m_source.methodEntry);
+        text(12, 1, sheet::methodEntry(m_source.method));
         text(12, 2, m_source.datosEntrada);
         for (int k = 0; k < 8; ++k)
             quantity(14 + k, 1 + k);
@@ -81,6 +82,22 @@ class Grid {
 };
 
 } // namespace
+
+ReportSource reportSourceOf(const engine::HojaCalculo& record, const sheet::CalculationResult& result,
+                            const ReportSetting& setting)
+{
+    return ReportSource{record,
+                        setting.language,
+                        setting.tables,
+                        setting.units,
+                        result.status,
+                        result.method,
+                        std::string(sheet::inputNotice(result.method)),
+                        setting.runDate,
+                        setting.helpAddress,
+                        setting.format,
+                        result.secondDepth};
+}
 
 std::string buildReport(const ReportSource& source)
 {

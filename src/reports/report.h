@@ -9,10 +9,12 @@
 // window shows, so they follow its language and units.
 
 #include "engine/hoja_calculo.h"
+#include "sheet/calculation.h"
 #include "sheet/captions.h"
 #include "sheet/number_text.h"
 #include "units/current_units.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,19 +22,37 @@ namespace tubrix::reports {
 
 // What a report reads: the record, the window's language and units (the
 // names, symbols and headings are the sheet's captions in them), the status
-// line, the method, the date and the help page.
+// line, the method, the date and the help page. The calculation sheet (PDF)
+// reads the same, and the other normal depth for its drawings.
 struct ReportSource {
     const engine::HojaCalculo& record; // in the units shown
     sheet::Language language;
     const units::TablasUnidades& tables;
     const units::UnidadesActuales& units;
     std::string status;       // the status line
-    std::string methodEntry;  // "Metodo 1"
+    int method = 0;           // 1..13; 0 for none
     std::string datosEntrada; // "Datos de entrada: WN, n, i, Q"
     std::string runDate;      // the run date in the user's short-date format
     std::string helpAddress;  // row 6: the address of the help page
     sheet::NumberFormat format;
+    std::optional<double> secondDepth = {}; // the other normal depth, shown depth unit
 };
+
+// Where a report is made and how it writes: the language and units of its
+// captions, the run date, the help page's address and the number format.
+struct ReportSetting {
+    sheet::Language language;
+    const units::TablasUnidades& tables;
+    const units::UnidadesActuales& units;
+    std::string runDate;
+    std::string helpAddress;
+    sheet::NumberFormat format;
+};
+
+// The source of the report of a calculation just run on `record`: its
+// status, method, input notice and second depth come from `result`.
+ReportSource reportSourceOf(const engine::HojaCalculo& record, const sheet::CalculationResult& result,
+                            const ReportSetting& setting);
 
 // Row 4: names the project.
 inline constexpr std::string_view kProjectLine = "Proyecto Tubrix: calculadora libre de tubos ovoides";

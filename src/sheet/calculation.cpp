@@ -2,9 +2,11 @@
 
 #include "engine/fault.h"
 #include "engine/methods.h"
-#include "sheet/method_text.h"
+#include "engine/solvers.h"
+#include "sheet/method_table.h"
+#include "sheet/record_units.h"
 #include "sheet/status_texts.h"
-#include "sheet/text_encoding.h"
+#include "text/encoding.h"
 
 namespace tubrix::sheet {
 
@@ -22,18 +24,36 @@ CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int m
     return r;
 }
 
+// The other normal depth of a calculated record, in the shown depth unit.
+// It is sought for the values as shown (and as a file saves them), so that
+// the sheet opened again shows the same depth.
+std::optional<double> secondDepth(const HojaCalculo& shown, const units::FactoresUnidad& factors)
+{
+    // Scaling by the same unit keeps the order of Q, Qll and Qmax: outside
+    // [Qll, Qmax] in the shown units there is nothing to search for.
+    if (!(shown.Q >= shown.Qll && shown.Q <= shown.Qmax))
+        return std::nullopt;
+    HojaCalculo h = shown;
+    if (!toCalculationUnits(h, factors))
+        return std::nullopt;
+    const std::optional<double> y2 = engine::OtroCaladoNormal(h.WN, h.n, h.i, h.Q, h.y);
+    if (!y2)
+        return std::nullopt;
+    return *y2 * factors[units::Magnitud::Calado];
+}
+
 } // namespace
 
-CalculationResult runCalculation(HojaCalculo& record, std::string_view methodText, const units::FactoresUnidad& factors)
+CalculationResult runCalculation(HojaCalculo& record, int method, const units::FactoresUnidad& factors)
 {
     const HojaCalculo given = record;
-    const std::optional<int> method = methodNumber(methodText);
-    const int number = method.value_or(0);
+    const bool named = methodSpec(method) != nullptr;
+    const int number = named ? method : 0;
 
-    if (!units::toCalculationUnits(record, factors))
+    if (!toCalculationUnits(record, factors))
         return errorExit(record, given, number, Outcome::Error);
 
-    if (!method) {
+    if (!named) {
         // Nothing to run; the record goes back to the shown units as given.
         record = given;
         CalculationResult r;
@@ -43,13 +63,14 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
     }
 
     try {
-        std::optional<Check> failed = validateInputs(number, record);
+        engine::Prepared prepared;
+        std::optional<Check> failed = validateInputs(number, record, &prepared);
         if (!failed) {
-            engine::RunMethod(number, record);
+            engine::RunMethod(number, record, engine::fastSolvers(), prepared);
             failed = validateResults(number, record);
         }
         if (failed) {
-            if (!units::toShownUnits(record, factors))
+            if (!toShownUnits(record, factors))
                 return errorExit(record, given, number, Outcome::Error);
             CalculationResult r;
             r.outcome = Outcome::CheckFailed;
@@ -66,19 +87,20 @@ CalculationResult runCalculation(HojaCalculo& record, std::string_view methodTex
                                                                                   : Outcome::Error);
     }
 
-    if (!units::toShownUnits(record, factors))
+    if (!toShownUnits(record, factors))
         return errorExit(record, given, number, Outcome::Error);
     CalculationResult r;
     r.outcome = Outcome::Calculated;
     r.method = number;
     r.status = std::string(status::kCalculated);
+    r.secondDepth = secondDepth(record, factors);
     return r;
 }
 
 std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, HojaCalculo& record)
 {
-    record.Titulo = singleLineText(boxes[kTitleRow]);
-    record.TipoFlujo = singleLineText(boxes[kFlowTypeRow]);
+    record.Titulo = text::singleLineText(boxes[kTitleRow]);
+    record.TipoFlujo = text::singleLineText(boxes[kFlowTypeRow]);
     for (const NumericRow& row : numericRows()) {
         const std::optional<double> value = parseNumber(boxes[row.row], format);
         if (!value)
@@ -88,19 +110,19 @@ std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, 
     return std::nullopt;
 }
 
-CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, std::string_view methodText,
+CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, int method,
                                      const units::FactoresUnidad& factors, HojaCalculo& record)
 {
     if (const std::optional<int> row = readBoxes(boxes, format, record)) {
         CalculationResult r;
         r.outcome = Outcome::Error;
-        r.method = methodNumber(methodText).value_or(0);
+        r.method = methodSpec(method) ? method : 0;
         r.status = std::string(status::kBadData);
         r.refusedRow = row;
         r.unreadable = numberProblem(boxes[*row], format);
         return r;
     }
-    return runCalculation(record, methodText, factors);
+    return runCalculation(record, method, factors);
 }
 
 BoxTexts resultTexts(const HojaCalculo& record, const NumberFormat& format)

@@ -3,13 +3,14 @@
 // units, and its outcome.
 //
 //   1. the record (read from the boxes) is converted into calculation units;
-//   2. the method text names the method; none: "Seleccione un método de
-//      cálculo";
+//   2. the method's number names it (1 to 13); none: "Seleccione un método
+//      de cálculo";
 //   3. the method's checks run; the first that fails ends the run with its
 //      message;
 //   4. the engine's method runs; method 1 then checks that the area fits;
 //   5. the record is converted back into the shown units: "Cálculo
-//      realizado".
+//      realizado", with the other normal depth of its discharge where there
+//      is one.
 // Any arithmetic fault (or a value that cannot be shown in the current
 // units) ends the run as "Datos erroneos"; a depth search that cannot
 // converge as "El cálculo no converge". On every exit the record is in the
@@ -24,7 +25,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tubrix::sheet {
 
@@ -49,11 +49,14 @@ struct CalculationResult {
     // that a failed check names.
     std::optional<int> refusedRow;
     std::optional<NumberProblem> unreadable;
+    // After a calculation whose discharge is between Qll and Qmax: the
+    // other depth that carries it uniformly, in the shown depth unit.
+    std::optional<double> secondDepth;
 };
 
-// Runs the calculation on a record in shown units.
-CalculationResult runCalculation(engine::HojaCalculo& record, std::string_view methodText,
-                                 const units::FactoresUnidad& factors);
+// Runs method 1..13 (any other number: no method) on a record in shown
+// units.
+CalculationResult runCalculation(engine::HojaCalculo& record, int method, const units::FactoresUnidad& factors);
 
 // Reads the boxes into the record in the record's declaration order: the
 // title and the flow type as text, then the thirty-three numbers. Stops at
@@ -63,7 +66,7 @@ std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, 
 
 // Reads the boxes and runs the calculation; a box that is not a number ends
 // it as "Datos erroneos".
-CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, std::string_view methodText,
+CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& format, int method,
                                      const units::FactoresUnidad& factors, engine::HojaCalculo& record);
 
 // The texts of every box after a successful calculation: the flow type as

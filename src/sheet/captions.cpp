@@ -1,28 +1,24 @@
 #include "sheet/captions.h"
 
 #include "sheet/rows.h"
-#include "units/unit_captions.h"
 
 namespace tubrix::sheet {
 
 std::string_view rowNameCaption(int row, Language language)
 {
-    const bool spanish = language == Language::Spanish;
     if (row == kTitleRow)
-        return spanish ? kTitleSpanish : kTitleEnglish;
+        return textIn(kTitleName, language);
     if (row == kFlowTypeRow)
-        return spanish ? kFlowTypeSpanish : kFlowTypeEnglish;
+        return textIn(kFlowTypeName, language);
     const NumericRow* r = numericRowAt(row);
-    if (!r)
-        return {};
-    return spanish ? r->spanish : r->english;
+    return r ? textIn(r->name, language) : std::string_view();
 }
 
 std::string_view headingCaption(int element, Language language)
 {
     for (const SectionHeading& h : sectionHeadings())
         if (h.element == element)
-            return language == Language::Spanish ? h.spanish : h.english;
+            return textIn(h.caption, language);
     return {};
 }
 
@@ -33,12 +29,13 @@ std::string symbolLabelCaption(int element, Language language, const units::Tabl
         return std::string(headingCaption(element, language));
     if (element == kFlowTypeRow)
         return "-";
-    std::string withUnit = units::symbolCaption(element, tables, current);
-    if (!withUnit.empty())
-        return withUnit;
-    for (const NumericRow& row : numericRows())
-        if (row.symbolElement == element)
+    for (const NumericRow& row : numericRows()) {
+        if (row.symbolElement != element)
+            continue;
+        if (row.magnitude == units::Magnitud::Ninguna)
             return std::string(row.symbol);
+        return std::string(row.unitPrefix) + units::unitName(tables, current, row.magnitude) + ")";
+    }
     return {};
 }
 

@@ -1,17 +1,16 @@
 #pragma once
-// The captions of the sheet in the window's two languages: the name of each
+// The captions of the sheet in the window's languages: the name of each
 // row and the text of each symbol label (the symbol with the unit of its
 // magnitude, or a section heading). The window, the reports and the command
 // line all show the same texts.
 
+#include "sheet/language.h"
 #include "units/current_units.h"
 
 #include <string>
 #include <string_view>
 
 namespace tubrix::sheet {
-
-enum class Language { Spanish, English };
 
 // Name of sheet row 0..34 (Label1A).
 std::string_view rowNameCaption(int row, Language language);

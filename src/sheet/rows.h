@@ -1,11 +1,13 @@
 #pragma once
 // The rows of the sheet: for every field of the record its box (row) index,
-// its Spanish and English names, its symbol label and the magnitude by which
-// it converts. Rows 0 (title) and 9 (flow type) hold texts; the other 33
-// hold numbers.
+// its names, its symbol label and the magnitude whose unit it is shown in.
+// This table is the one home of these facts: the captions, the unit
+// conversion of the record, the reports and every output read it. Rows 0
+// (title) and 9 (flow type) hold texts; the other 33 hold numbers.
 
 #include "engine/hoja_calculo.h"
-#include "units/current_units.h"
+#include "sheet/language.h"
+#include "units/unit_tables.h"
 
 #include <array>
 #include <span>
@@ -23,15 +25,14 @@ inline constexpr int kDepthRow = 6;
 struct NumericRow {
     std::string_view field; // record field name
     double engine::HojaCalculo::*member;
-    int row; // box index
-    std::string_view spanish;
-    std::string_view english;
-    std::string_view symbol; // caption of the symbol label when created
-    int symbolElement;       // symbol label element (row, or 0 / 38 for rows 33 / 34)
-
-    // 1..6, the magnitude whose unit the field is shown in; 0 for none. The
-    // unit conversion's groups are the one home of this fact.
-    int magnitude() const { return units::magnitudeOf(member); }
+    int row;                   // box index
+    Texts name;                // the row's name, by language
+    std::string_view symbol;   // caption of the symbol label without a unit
+    int symbolElement;         // symbol label element (row, or 0 / 38 for rows 33 / 34)
+    units::Magnitud magnitude; // whose unit the field is shown in; Ninguna for none
+    // With a unit, the symbol label reads this, the unit's name and ")":
+    // "Q (" gives "Q (m³/s)".
+    std::string_view unitPrefix;
 };
 
 // The thirty-three numeric rows in the record's declaration order, which is
@@ -45,17 +46,14 @@ const NumericRow* numericRowAt(int row);
 const NumericRow* numericRowNamed(std::string_view field);
 
 // Names of the two text rows.
-inline constexpr std::string_view kTitleSpanish = "TÍTULO";
-inline constexpr std::string_view kTitleEnglish = "TITLE";
-inline constexpr std::string_view kFlowTypeSpanish = "Tipo de flujo";
-inline constexpr std::string_view kFlowTypeEnglish = "Flow type";
+inline constexpr Texts kTitleName = {"TÍTULO", "TITLE"};
+inline constexpr Texts kFlowTypeName = {"Tipo de flujo", "Flow type"};
 
 // The five section headings of the right-hand column (symbol label
 // elements 33 to 37) and the rows under each.
 struct SectionHeading {
     int element;
-    std::string_view spanish;
-    std::string_view english;
+    Texts caption;
     std::array<int, 4> rows; // 0 marks an unused place
 };
 std::span<const SectionHeading> sectionHeadings();

@@ -3,13 +3,13 @@
 #include "engine/fault.h"
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
+#include "engine/methods.h"
 #include "engine/solvers.h"
-#include "sheet/method_text.h"
+#include "sheet/method_table.h"
 #include "sheet/rows.h"
 
 #include <algorithm>
 #include <span>
-#include <variant>
 
 namespace tubrix::sheet {
 
@@ -44,60 +44,10 @@ constexpr double kMaxFilling = 100;
 constexpr double kDepthNudge = 1e-15;   // relative
 constexpr double kFillingNudge = 1e-11; // percentage points
 
-// Engine routines and nudges that a check sequence runs between its bounds;
-// the two capacity comparisons fail with Check::Capacity.
-enum class Routine {
-    FillingNudge,      // a filling of exactly 100 % goes just below it
-    MaxCapacity,       // yQmax, Qmax, vQmax from WN, n, i
-    Height,            // HN
-    DepthFromFilling,  // y from PorcY
-    DepthFromFroude,   // y from Q and F
-    Geometry,          // A, T, Pm at y
-    AreaFromDischarge, // A = Q / v
-    MaxArea,           // Amax
-    DischargeFits,     // Q <= Qmax
-    AreaFits,          // A <= Amax
-};
-
-// One step of a method's sequence: a bound (named by the check it makes) or
-// a routine.
-using Step = std::variant<Check, Routine>;
-
 using enum Check;
 using enum Routine;
-constexpr Step kMethod1[] = {MaxCapacity,  Width,         SlopeLow,  SlopeHigh,
-                             RoughnessLow, RoughnessHigh, Discharge, DischargeFits};
-constexpr Step kMethod2[] = {Width,     RoughnessLow, RoughnessHigh, Discharge, DepthLow,
-                             DepthHigh, Height,       Geometry,      MaxArea,   AreaFits};
-constexpr Step kMethod3[] = {Width, SlopeLow, SlopeHigh, Discharge, DepthLow, DepthHigh};
-constexpr Step kMethod4[] = {Width,  RoughnessLow,      RoughnessHigh, Velocity, Discharge,
-                             Height, AreaFromDischarge, MaxArea,       AreaFits};
-constexpr Step kMethod5[] = {Width, RoughnessLow, RoughnessHigh, SlopeLow, SlopeHigh, DepthLow, DepthHigh};
-constexpr Step kMethod6[] = {Width, SlopeLow, SlopeHigh, Velocity, DepthLow, DepthHigh};
-constexpr Step kMethod7[] = {Width, RoughnessLow, RoughnessHigh, Velocity, DepthLow, DepthHigh};
-constexpr Step kMethod8[] = {Width,  RoughnessLow,    RoughnessHigh, Discharge, Froude,
-                             Height, DepthFromFroude, Geometry,      MaxArea,   AreaFits};
-constexpr Step kMethod9[] = {Width, FillingLow, FillingHigh, RoughnessLow, RoughnessHigh, Velocity, FillingNudge};
-// The capacity check of method 10 tests the depth of the given filling.
-constexpr Step kMethod10[] = {Width,        RoughnessLow, RoughnessHigh,    Discharge, FillingLow, FillingHigh,
-                              FillingNudge, Height,       DepthFromFilling, Geometry,  MaxArea,    AreaFits};
-constexpr Step kMethod11[] = {Width, SlopeLow, SlopeHigh, Discharge, FillingLow, FillingHigh, FillingNudge};
-constexpr Step kMethod12[] = {Width,     RoughnessLow, RoughnessHigh, SlopeLow,
-                              SlopeHigh, FillingLow,   FillingHigh,   FillingNudge};
 // The section alone, for the hydraulic elements: width, roughness, slope.
-constexpr Step kSection[] = {Width, RoughnessLow, RoughnessHigh, SlopeLow, SlopeHigh};
-constexpr Step kMethod13[] = {Width, SlopeLow, SlopeHigh, Velocity, FillingLow, FillingHigh, FillingNudge};
-
-std::span<const Step> sequence(int method)
-{
-    static constexpr std::span<const Step> kSequences[] = {
-        kMethod1, kMethod2, kMethod3,  kMethod4,  kMethod5,  kMethod6,  kMethod7,
-        kMethod8, kMethod9, kMethod10, kMethod11, kMethod12, kMethod13,
-    };
-    if (method < 1 || method > 13)
-        return {};
-    return kSequences[method - 1];
-}
+constexpr CheckStep kSection[] = {Width, RoughnessLow, RoughnessHigh, SlopeLow, SlopeHigh};
 
 bool withinBound(Check check, HojaCalculo& h)
 {
@@ -133,7 +83,8 @@ bool withinBound(Check check, HojaCalculo& h)
 }
 
 // Runs one routine; returns Check::Capacity when a capacity comparison fails.
-std::optional<Check> run(Routine routine, HojaCalculo& h)
+// What it works out for the method is noted in `prepared`.
+std::optional<Check> run(Routine routine, HojaCalculo& h, engine::Prepared& prepared)
 {
     switch (routine) {
     case Routine::FillingNudge:
@@ -145,15 +96,20 @@ std::optional<Check> run(Routine routine, HojaCalculo& h)
         h.yQmax = peak.y;
         h.Qmax = peak.Q;
         h.vQmax = peak.v;
+        prepared.peak = engine::Prepared::Peak{h.WN, h.n, h.i, peak};
         break;
     }
     case Routine::Height: h.HN = engine::AlturaOvoide(h.WN); break;
-    case Routine::DepthFromFilling: h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN); break;
+    case Routine::DepthFromFilling:
+        h.y = engine::CaladoDesdePorcentaje(h.PorcY, h.WN);
+        prepared.depth = true;
+        break;
     case Routine::DepthFromFroude: {
         const engine::SolverResult depth = engine::CaladoDesdeFroude(h.WN, h.Q, h.F);
         h.y = depth.y;
         if (!depth.converged)
             throw engine::EngineFault(engine::EngineFault::Kind::NoConvergence);
+        prepared.depth = true;
         break;
     }
     case Routine::Geometry: {
@@ -161,6 +117,7 @@ std::optional<Check> run(Routine routine, HojaCalculo& h)
         h.A = g.A;
         h.T = g.T;
         h.Pm = g.Pm;
+        prepared.geometry = true;
         break;
     }
     case Routine::AreaFromDischarge: h.A = engine::AreaDesdeCaudal(h.Q, h.v); break;
@@ -177,19 +134,20 @@ std::optional<Check> run(Routine routine, HojaCalculo& h)
     return std::nullopt;
 }
 
-std::optional<Check> run(Step step, HojaCalculo& h)
+std::optional<Check> run(CheckStep step, HojaCalculo& h, engine::Prepared& prepared)
 {
     if (const Check* check = std::get_if<Check>(&step))
         return withinBound(*check, h) ? std::nullopt : std::optional<Check>(*check);
-    return run(std::get<Routine>(step), h);
+    return run(std::get<Routine>(step), h, prepared);
 }
 
 } // namespace
 
 std::optional<Check> validateSection(HojaCalculo& record)
 {
-    for (const Step& step : kSection)
-        if (const std::optional<Check> failed = run(step, record))
+    engine::Prepared unused;
+    for (const CheckStep& step : kSection)
+        if (const std::optional<Check> failed = run(step, record, unused))
             return failed;
     return std::nullopt;
 }
@@ -224,10 +182,14 @@ std::optional<int> checkedRow(Check check, int method)
     return std::nullopt;
 }
 
-std::optional<Check> validateInputs(int method, HojaCalculo& record)
+std::optional<Check> validateInputs(int method, HojaCalculo& record, engine::Prepared* prepared)
 {
-    for (Step step : sequence(method))
-        if (const std::optional<Check> failed = run(step, record))
+    const MethodSpec* spec = methodSpec(method);
+    if (!spec)
+        return std::nullopt;
+    engine::Prepared unused;
+    for (const CheckStep& step : spec->checks)
+        if (const std::optional<Check> failed = run(step, record, prepared ? *prepared : unused))
             return failed;
     return std::nullopt;
 }

@@ -15,27 +15,13 @@
 // checking the width).
 
 #include "engine/hoja_calculo.h"
+#include "engine/methods.h"
+#include "sheet/check_steps.h"
 
 #include <optional>
 #include <string_view>
 
 namespace tubrix::sheet {
-
-enum class Check {
-    Width,
-    SlopeLow,
-    SlopeHigh,
-    RoughnessLow,
-    RoughnessHigh,
-    Discharge,
-    Velocity,
-    Froude,
-    DepthLow,
-    DepthHigh,
-    FillingLow,
-    FillingHigh,
-    Capacity,
-};
 
 // The message shown when `check` fails.
 std::string_view checkMessage(Check check);
@@ -45,8 +31,10 @@ std::string_view checkMessage(Check check);
 // given velocity). Nothing when the method has no such input.
 std::optional<int> checkedRow(Check check, int method);
 
-// Runs the checks of method 1..13; returns the first that fails.
-std::optional<Check> validateInputs(int method, engine::HojaCalculo& record);
+// Runs the checks of method 1..13; returns the first that fails. What the
+// checks work out for the method (a depth, the geometry, the maximum
+// discharge) is noted in `prepared`, to be handed to the method.
+std::optional<Check> validateInputs(int method, engine::HojaCalculo& record, engine::Prepared* prepared = nullptr);
 
 // The checks of the section alone (width, roughness, slope, in calculation
 // units), as the methods make them: for the hydraulic elements.

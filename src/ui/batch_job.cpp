@@ -1,5 +1,7 @@
 #include "ui/batch_job.h"
 
+#include "ui/captions.h"
+
 #include <iostream>
 
 namespace tubrix::ui {
@@ -52,22 +54,21 @@ const batch::BatchFileResult& BatchJob::result()
 std::string BatchJob::summaryText(sheet::Language language)
 {
     const batch::BatchFileResult& r = result();
-    const bool es = language == sheet::Language::Spanish;
+    auto text = [language](WindowText which) { return std::string(windowText(which, language)); };
     if (r.outcome != batch::BatchFileResult::Outcome::Done)
-        return (es ? "El lote no se pudo hacer: " : "The batch could not be run: ") + r.message;
+        return text(WindowText::BatchFailed) + r.message;
     long refused = 0;
     for (const auto& [reason, count] : r.summary.refused)
         refused += count;
-    std::string text = std::to_string(r.summary.rows) + (es ? " filas, " : " rows, ") +
-                       std::to_string(r.summary.calculated) + (es ? " calculadas, " : " calculated, ") +
-                       std::to_string(refused) + (es ? " rechazadas." : " refused.");
+    std::string summary =
+        sheet::filledIn(text(WindowText::BatchCounts), {std::to_string(r.summary.rows),
+                                                        std::to_string(r.summary.calculated), std::to_string(refused)});
     for (const auto& [reason, count] : r.summary.refused)
-        text += "\n  " + std::to_string(count) + "  " + reason;
+        summary += "\n  " + std::to_string(count) + "  " + reason;
     if (r.summary.stopped)
-        text += es ? "\nDetenido a petición del usuario tras la línea " + std::to_string(r.summary.lastLine) + "."
-                   : "\nStopped by the user after line " + std::to_string(r.summary.lastLine) + ".";
-    text += (es ? "\nResultados en: " : "\nResults in: ") + m_output;
-    return text;
+        summary += "\n" + sheet::filledIn(text(WindowText::BatchStopped), {std::to_string(r.summary.lastLine)});
+    summary += "\n" + text(WindowText::BatchResultsIn) + m_output;
+    return summary;
 }
 
 } // namespace tubrix::ui

@@ -5,20 +5,19 @@ namespace tubrix::ui {
 namespace {
 struct ButtonText {
     std::string_view name;
-    std::string_view spanish;
-    std::string_view english;
+    sheet::Texts caption;
 };
 constexpr ButtonText kButtons[kButtonCount] = {
-    {"Command3b", "Cálculo", "Solve"},
-    {"Command8", "Salir", "Exit"},
-    {"Command2", "Abrir fichero", "Open file"},
-    {"Command1", "Guardar fichero", "Save file"},
-    {"Command11", "Unidades", "Units"},
-    {"Command4", "Habilitar textos", "Enable texts"},
-    {"Command6", "Informe (Portapapeles)", "Report (Clipboard)"},
-    {"Command10", "Resumen (Portapapeles)", "Resume (Clipboard)"},
-    {"Command16", "Herramientas", "Tools"},
-    {"Command17", "Img.", "Img."},
+    {"Command3b", {"Cálculo", "Solve"}},
+    {"Command8", {"Salir", "Exit"}},
+    {"Command2", {"Abrir fichero", "Open file"}},
+    {"Command1", {"Guardar fichero", "Save file"}},
+    {"Command11", {"Unidades", "Units"}},
+    {"Command4", {"Habilitar textos", "Enable texts"}},
+    {"Command6", {"Informe (Portapapeles)", "Report (Clipboard)"}},
+    {"Command10", {"Resumen (Portapapeles)", "Resume (Clipboard)"}},
+    {"Command16", {"Herramientas", "Tools"}},
+    {"Command17", {"Img.", "Img."}},
 };
 } // namespace
 
@@ -30,13 +29,37 @@ std::string_view actionName(Action action)
 
 std::string_view actionCaption(Action action, Language language)
 {
-    const bool es = language == Language::Spanish;
-    switch (action) {
-    case Action::Chart: return es ? "Elementos hidráulicos" : "Hydraulic elements";
-    case Action::Batch: return es ? "Lote (CSV)" : "Batch (CSV)";
-    case Action::Pdf: return es ? "Hoja PDF" : "PDF sheet";
-    }
-    return {};
+    // In the order of Action.
+    constexpr sheet::Texts kCaptions[kActionCount] = {
+        {"Elementos hidráulicos", "Hydraulic elements"},
+        {"Lote (CSV)", "Batch (CSV)"},
+        {"Hoja PDF", "PDF sheet"},
+    };
+    return sheet::textIn(kCaptions[static_cast<int>(action)], language);
+}
+
+std::string_view windowText(WindowText text, Language language)
+{
+    // In the order of WindowText.
+    constexpr sheet::Texts kTexts[] = {
+        {"Lote: fichero de tramos (CSV)", "Batch: reaches file (CSV)"},
+        {"Lote: fichero de resultados (CSV)", "Batch: results file (CSV)"},
+        {"-resultados.csv", "-results.csv"},
+        {"Calculando el lote…", "Calculating the batch…"},
+        {"Cancelar", "Cancel"},
+        {"%1 filas", "%1 rows"},
+        {"Lote", "Batch"},
+        {"El lote no se pudo hacer: ", "The batch could not be run: "},
+        {"%1 filas, %2 calculadas, %3 rechazadas.", "%1 rows, %2 calculated, %3 refused."},
+        {"Detenido a petición del usuario tras la línea %1.", "Stopped by the user after line %1."},
+        {"Resultados en: ", "Results in: "},
+        {"Guardar PNG…", "Save PNG…"},
+        {"Guardar SVG…", "Save SVG…"},
+        {"Copiar tabla", "Copy table"},
+        {"Guardar tabla CSV…", "Save table CSV…"},
+        {"Guardar %1", "Save %1"},
+    };
+    return sheet::textIn(kTexts[static_cast<int>(text)], language);
 }
 
 std::string_view buttonName(Button button)
@@ -46,33 +69,29 @@ std::string_view buttonName(Button button)
 
 std::string_view buttonCaption(Button button, Language language)
 {
-    const ButtonText& b = kButtons[static_cast<int>(button)];
-    return language == Language::Spanish ? b.spanish : b.english;
+    return sheet::textIn(kButtons[static_cast<int>(button)].caption, language);
 }
 
 std::string_view subtitle(Language language)
 {
-    return language == Language::Spanish ? "Calculadora de tubos ovoides. Régimen uniforme"
-                                         : "Ovoid pipe Calculator. Uniform flow";
+    constexpr sheet::Texts kSubtitle = {"Calculadora de tubos ovoides. Régimen uniforme",
+                                        "Ovoid pipe Calculator. Uniform flow"};
+    return sheet::textIn(kSubtitle, language);
 }
 
 std::string unreadableBoxTip(sheet::NumberProblem problem, Language language, std::string_view text,
                              std::string_view separator, std::string_view symbol)
 {
-    const bool es = language == Language::Spanish;
-    std::string quoted(1, '"');
-    quoted.append(text);
-    quoted += '"';
-    switch (problem) {
-    case sheet::NumberProblem::Empty: return es ? "Falta el valor" : "The value is missing";
-    case sheet::NumberProblem::OtherDecimalMark:
-        return (es ? "El separador decimal es \"" : "The decimal mark is \"") + std::string(separator) +
-               (es ? "\" aquí: " : "\" here: ") + quoted;
-    case sheet::NumberProblem::TooLarge:
-        return quoted + (es ? " es demasiado grande para " : " is too large for ") + std::string(symbol);
-    case sheet::NumberProblem::NotANumber: break;
-    }
-    return quoted + (es ? " no es un número" : " is not a number");
+    // In the order of NumberProblem: "%1" the text, "%2" the decimal mark,
+    // "%3" the box's symbol.
+    constexpr sheet::Texts kTips[] = {
+        {"Falta el valor", "The value is missing"},
+        {"El separador decimal es \"%2\" aquí: \"%1\"", "The decimal mark is \"%2\" here: \"%1\""},
+        {"\"%1\" es demasiado grande para %3", "\"%1\" is too large for %3"},
+        {"\"%1\" no es un número", "\"%1\" is not a number"},
+    };
+    return sheet::filledIn(sheet::textIn(kTips[static_cast<int>(problem)], language),
+                           {std::string(text), std::string(separator), std::string(symbol)});
 }
 
 } // namespace tubrix::ui

@@ -4,6 +4,7 @@
 // their units and the input notices stay as they are.
 
 #include "sheet/captions.h"
+#include "sheet/language.h"
 #include "sheet/number_text.h"
 
 #include <string>
@@ -40,6 +41,28 @@ inline constexpr int kActionCount = 3;
 
 std::string_view actionName(Action action); // the control name, e.g. "ActionChart"
 std::string_view actionCaption(Action action, Language language);
+
+// The texts of the windows and dialogs beside the sheet that follow the
+// language. "%1" stands for a number or a name put in them.
+enum class WindowText {
+    BatchInputTitle,   // the batch's input file dialog
+    BatchOutputTitle,  // the batch's output file dialog
+    BatchOutputEnding, // the output's suggested name: the input's, then this
+    BatchRunning,      // the progress dialog's text
+    Cancel,
+    BatchRows,      // "%1 filas" under the progress bar
+    BatchTitle,     // the summary's title
+    BatchFailed,    // "El lote no se pudo hacer: "
+    BatchCounts,    // "%1 filas, %2 calculadas, %3 rechazadas."
+    BatchStopped,   // "Detenido a petición del usuario tras la línea %1."
+    BatchResultsIn, // "Resultados en: "
+    ChartSavePng,   // the chart window's buttons
+    ChartSaveSvg,
+    ChartCopyTable,
+    ChartSaveTable,
+    ChartSaveTitle, // "Guardar %1" in the chart's save dialogs
+};
+std::string_view windowText(WindowText text, Language language);
 
 std::string_view buttonName(Button button); // the control name, e.g. "Command3b"
 std::string_view buttonCaption(Button button, Language language);

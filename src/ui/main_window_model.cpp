@@ -1,10 +1,9 @@
 #include "ui/main_window_model.h"
 
-#include "engine/methods.h"
-#include "sheet/method_text.h"
-#include "sheet/second_depth.h"
+#include "sheet/method_table.h"
+#include "sheet/record_units.h"
 #include "sheet/status_texts.h"
-#include "sheet/text_encoding.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -93,17 +92,17 @@ std::vector<int> MainWindowModel::tabOrder() const
     return order;
 }
 
-SectionDrawing MainWindowModel::sectionDrawing() const
+drawing::SectionDrawing MainWindowModel::sectionDrawing() const
 {
-    const double WN = m_session.record.WN / factors()[units::kGeometria];
-    return drawSection(WN, m_drawnFlow, lengthTextIn(m_session.tables, m_session.units, m_format));
+    const double WN = m_session.record.WN / factors()[units::Magnitud::Geometria];
+    return drawing::drawSection(WN, m_drawnFlow, drawing::lengthTextIn(m_session.tables, m_session.units, m_format));
 }
 
-ElementsChart MainWindowModel::elementsChart() const
+drawing::ElementsChart MainWindowModel::elementsChart() const
 {
     const engine::HojaCalculo& h = m_session.record;
-    return ElementsChart(
-        ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow, m_session.tables, m_session.units, language(), m_format});
+    return drawing::ElementsChart(drawing::ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow, m_session.tables,
+                                                       m_session.units, language(), m_format});
 }
 
 sheet::BoxTexts MainWindowModel::boxTexts() const
@@ -116,7 +115,10 @@ sheet::BoxTexts MainWindowModel::boxTexts() const
 
 std::optional<int> MainWindowModel::currentMethod() const
 {
-    return sheet::methodNumber(methodEntries()[m_methodIndex]);
+    // Entry k of the method list names method k; entry 0 none.
+    if (!sheet::methodSpec(m_methodIndex))
+        return std::nullopt;
+    return m_methodIndex;
 }
 
 void MainWindowModel::writeBox(int row, const std::string& text)
@@ -190,7 +192,7 @@ void MainWindowModel::chooseSize(int index)
     m_sizeIndex = index;
     const double width = standardWidth(index);
     if (width > 0)
-        writeBox(1, sheet::generalNumberText(width * factors()[units::kGeometria], m_format));
+        writeBox(1, sheet::generalNumberText(width * factors()[units::Magnitud::Geometria], m_format));
     notify();
 }
 
@@ -208,7 +210,7 @@ void MainWindowModel::editBox(int row, const std::string& text)
         return;
     // The title goes on one line of a file and in one cell of a report: a
     // pasted line break or tab becomes a space.
-    writeBox(row, row == sheet::kTitleRow ? sheet::singleLineText(text) : text);
+    writeBox(row, row == sheet::kTitleRow ? text::singleLineText(text) : text);
     m_boxes[row].marked = false;
     m_boxes[row].refusal.clear();
     notify();
@@ -228,7 +230,7 @@ void MainWindowModel::calculate()
     }
     const sheet::BoxTexts typed = boxTexts();
     const sheet::CalculationResult result =
-        sheet::calculateFromBoxes(typed, m_format, methodEntries()[m_methodIndex], factors(), m_session.record);
+        sheet::calculateFromBoxes(typed, m_format, *currentMethod(), factors(), m_session.record);
     methodSetup();
     showResults(result);
     if (result.refusedRow)
@@ -253,7 +255,8 @@ void MainWindowModel::showResults(const sheet::CalculationResult& result)
         writeBox(sheet::kFlowTypeRow, values[sheet::kFlowTypeRow]);
         for (const sheet::NumericRow& row : sheet::numericRows())
             writeBox(row.row, values[row.row]);
-        m_drawnFlow = calculatedFlow(h, factors());
+        m_drawnFlow = drawing::calculatedFlow(h, result.secondDepth, factors());
+        m_lastResult = result;
     }
     if (result.showHeight) {
         // Show the height the depth exceeded: a depth typed in another unit
@@ -301,7 +304,7 @@ void MainWindowModel::beginUnitsChange()
         methodSetup(); // the copy stopped at a box that is not a number
     m_beforeUnits = m_session.record;
     // Factors are at least 1, so the division cannot overflow.
-    units::toCalculationUnits(m_session.record, factors());
+    sheet::toCalculationUnits(m_session.record, factors());
     m_unitsOpen = true;
     notify();
 }
@@ -312,7 +315,7 @@ void MainWindowModel::acceptUnits(const units::UnidadesActuales& chosen)
         return;
     const units::UnidadesActuales previous = m_session.units;
     m_session.units = chosen;
-    const bool converted = units::toShownUnits(m_session.record, factors());
+    const bool converted = sheet::toShownUnits(m_session.record, factors());
     if (!converted) {
         // A value too large for the new unit: keep the units it had.
         m_session.units = previous;
@@ -407,8 +410,7 @@ void MainWindowModel::openFileAt(const std::string& path)
 
 void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
 {
-    for (int m = 1; m <= units::kMagnitudeCount; ++m)
-        m_session.units.set(m_session.tables, m, file.units[m - 1]);
+    m_session.units.setAll(m_session.tables, file.units);
     m_session.record = file.record;
     writeBox(sheet::kTitleRow, file.record.Titulo);
     writeBox(sheet::kFlowTypeRow, file.record.TipoFlujo);
@@ -423,12 +425,14 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
 
 reports::ReportSource MainWindowModel::reportSource() const
 {
-    return reports::ReportSource{
-        m_session.record, language(), m_session.tables,
-        m_session.units,  m_status,   methodEntries()[m_methodIndex],
-        m_datosEntrada,   m_runDate,  m_platform.helpPageAddress(""),
-        m_format,
-    };
+    reports::ReportSource source = reports::reportSourceOf(
+        m_session.record, m_lastResult,
+        {language(), m_session.tables, m_session.units, m_runDate, m_platform.helpPageAddress(""), m_format});
+    // The report prints what the window shows: its status line and the
+    // input notice of the method last set up.
+    source.status = m_status;
+    source.datosEntrada = m_datosEntrada;
+    return source;
 }
 
 void MainWindowModel::copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&))
@@ -491,6 +495,27 @@ void MainWindowModel::savePdf()
     if (!m_platform.writeCalculationSheet(reportSource(), path))
         m_status = std::string(status::kSaveFailed);
     notify();
+}
+
+std::shared_ptr<BatchJob> MainWindowModel::startBatch()
+{
+    const Language lang = language();
+    const std::string input = m_platform.openFileName(std::string(windowText(WindowText::BatchInputTitle, lang)),
+                                                      "CSV (*.csv *.txt)", m_batchFolder);
+    if (input.empty())
+        return nullptr;
+    const std::filesystem::path in(input);
+    m_batchFolder = in.parent_path().string();
+    const std::string suggested =
+        (in.parent_path() / (in.stem().string() + std::string(windowText(WindowText::BatchOutputEnding, lang))))
+            .string();
+    const std::string output =
+        m_platform.saveFileName(std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
+    if (output.empty())
+        return nullptr;
+    auto job = std::make_shared<BatchJob>(m_session.tables, m_session.units);
+    job->start(input, output);
+    return job;
 }
 
 void MainWindowModel::notify()

@@ -12,20 +12,22 @@
 // Cálculo no realizado". A calculation writes its results and status after
 // its own writes, so its outcome stands.
 
+#include "drawing/elements_chart.h"
+#include "drawing/section_drawing.h"
 #include "engine/hoja_calculo.h"
 #include "files/calculation_file.h"
 #include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/rows.h"
+#include "ui/batch_job.h"
 #include "ui/captions.h"
-#include "ui/elements_chart.h"
 #include "ui/platform.h"
-#include "ui/section_drawing.h"
 #include "units/current_units.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,13 +99,13 @@ class MainWindowModel {
     const std::string& status() const { return m_status; }
     // The hydraulic-elements chart of the section on the sheet, with the
     // last calculation's flow when there is one.
-    ElementsChart elementsChart() const;
+    drawing::ElementsChart elementsChart() const;
     const std::string& fileName() const { return m_fileName; }
     const std::string& runDate() const { return m_runDate; }
     const std::string& datosEntrada() const { return m_datosEntrada; }
     bool diagramVisible() const { return m_diagramVisible; }
     // "English" in the language list; "Lenguaje" and "Español" are Spanish.
-    Language language() const { return m_languageIndex == 2 ? Language::English : Language::Spanish; }
+    Language language() const { return sheet::languageOfEntry(m_languageIndex); }
     std::string linkCaption(Link link) const;
 
     const std::vector<std::string>& methodEntries() const;
@@ -118,7 +120,7 @@ class MainWindowModel {
 
     // The section diagram for the record's width, with the water of the
     // last successful calculation.
-    SectionDrawing sectionDrawing() const;
+    drawing::SectionDrawing sectionDrawing() const;
 
     // --- what the user does
     void activate();                                // the window becomes active
@@ -139,7 +141,11 @@ class MainWindowModel {
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
     void savePdf();     // the calculation sheet as a PDF page
-
+    // "Lote (CSV)": asks for the input and the output file, the output's
+    // name suggested from the input's, and starts the run on a thread of
+    // its own; nothing when either dialog was cancelled. The window shows
+    // its progress and, when it has finished, its summary.
+    std::shared_ptr<BatchJob> startBatch();
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
     // with acceptUnits or leaveUnits. Until then the sheet takes no action
@@ -188,10 +194,12 @@ class MainWindowModel {
     std::string m_runDate;
     std::string m_datosEntrada;
     bool m_diagramVisible = false;
-    std::optional<FlowToDraw> m_drawnFlow; // in metres, after a calculation
+    std::optional<drawing::FlowToDraw> m_drawnFlow; // in metres, after a calculation
+    sheet::CalculationResult m_lastResult;          // of the last calculation
     bool m_unitsOpen = false;
     engine::HojaCalculo m_beforeUnits; // the record as shown when the units window opened
     std::string m_lastFolder;
+    std::string m_batchFolder;
     int m_methodIndex = 0;
     int m_sizeIndex = 0;
     int m_languageIndex = 0;

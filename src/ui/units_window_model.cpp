@@ -8,6 +8,12 @@ namespace {
 constexpr const char* kPreviewPrefixes[kUnitLists] = {"Q (", "v (", "WN (", "y (", "i (", "A ("};
 constexpr const char* kHeadings[kUnitLists] = {"Caudales", "Velocidades", "Geometria",
                                                "Calados",  "Pendientes",  "Áreas"};
+
+// The magnitude of list m (1..6).
+units::Magnitud magnitudeOf(int m)
+{
+    return units::kSheetMagnitudes[m - 1];
+}
 } // namespace
 
 std::array<short, kUnitLists> presetUnits(Preset preset)
@@ -26,9 +32,9 @@ UnitsWindowModel::UnitsWindowModel(const units::TablasUnidades& tables, const un
 {
     for (int m = 1; m <= kUnitLists; ++m) {
         std::vector<std::string>& list = m_entries[m - 1];
-        list.emplace_back(units::magnitudeHeading(m));
-        for (int k = 1; k <= tables.NumUnidades(m); ++k)
-            list.push_back(tables.find(m, k)->Nombre);
+        list.emplace_back(units::magnitudeHeading(magnitudeOf(m)));
+        for (int k = 1; k <= tables.NumUnidades(magnitudeOf(m)); ++k)
+            list.push_back(tables.find(magnitudeOf(m), k)->Nombre);
     }
     m_selected.fill(-1);
     showCurrentUnits();
@@ -45,14 +51,14 @@ short UnitsWindowModel::resolve(int m) const
     if (k < 1)
         k = m_aux[m - 1];
     if (k == 0)
-        k = m_current[m];
+        k = m_current[magnitudeOf(m)];
     return static_cast<short>(k);
 }
 
 void UnitsWindowModel::showCurrentUnits()
 {
     for (int m = 1; m <= kUnitLists; ++m)
-        m_previews[m - 1] = kPreviewPrefixes[m - 1] + units::unitName(m_tables, m_current, m) + ")";
+        m_previews[m - 1] = kPreviewPrefixes[m - 1] + units::unitName(m_tables, m_current, magnitudeOf(m)) + ")";
 }
 
 void UnitsWindowModel::activate()
@@ -71,7 +77,7 @@ void UnitsWindowModel::chooseEntry(int m, int entry)
         return;
     m_selected[m - 1] = entry;
     m_shown[m - 1] = entry;
-    m_previews[m - 1] = kPreviewPrefixes[m - 1] + m_tables.find(m, resolve(m))->Nombre + ")";
+    m_previews[m - 1] = kPreviewPrefixes[m - 1] + m_tables.find(magnitudeOf(m), resolve(m))->Nombre + ")";
     notify();
 }
 
@@ -79,7 +85,7 @@ void UnitsWindowModel::applyPreset(Preset preset)
 {
     m_aux = presetUnits(preset);
     for (int m = 1; m <= kUnitLists; ++m) {
-        m_previews[m - 1] = kPreviewPrefixes[m - 1] + m_tables.find(m, m_aux[m - 1])->Nombre + ")";
+        m_previews[m - 1] = kPreviewPrefixes[m - 1] + m_tables.find(magnitudeOf(m), m_aux[m - 1])->Nombre + ")";
         // The list shows the preset's unit with no entry selected.
         m_shown[m - 1] = m_aux[m - 1];
         m_selected[m - 1] = -1;
@@ -105,7 +111,7 @@ units::UnidadesActuales UnitsWindowModel::resolvedUnits() const
 {
     units::UnidadesActuales result = m_current;
     for (int m = 1; m <= kUnitLists; ++m)
-        result.set(m_tables, m, resolve(m));
+        result.set(m_tables, magnitudeOf(m), resolve(m));
     return result;
 }
 

@@ -1,16 +1,12 @@
 #pragma once
-// The current units and the conversion of the record.
-//
-// `UnidadesActuales` holds, per magnitude, the position of the unit the user
-// sees; `FactoresUnidad` the factors of those units. The record holds shown
-// values except during a calculation and while the units window is open;
-// these conversions move it between the two, one magnitude group at a time.
+// The current units: per magnitude, the position of the unit the user sees
+// (`UnidadesActuales`), and the factors of those units (`FactoresUnidad`):
+// a shown value is the calculation value times its magnitude's factor. The
+// sheet converts its record with them (sheet/record_units.h).
 
-#include "engine/hoja_calculo.h"
 #include "units/unit_tables.h"
 
 #include <array>
-#include <span>
 #include <string>
 
 namespace tubrix::units {
@@ -22,10 +18,13 @@ class UnidadesActuales {
 
     UnidadesActuales() = default;
 
-    short operator[](int m) const { return m_positions[m - 1]; }
+    short operator[](Magnitud m) const { return m_positions[slot(m)]; }
     // Sets magnitude m to position k; refuses (returns false, changing
     // nothing) a position that the tables do not hold.
-    bool set(const TablasUnidades& tables, int m, int k);
+    bool set(const TablasUnidades& tables, Magnitud m, int k);
+    // Sets all seven from positions as files store them (index slot(m));
+    // a position the tables do not hold leaves its magnitude as it was.
+    void setAll(const TablasUnidades& tables, const std::array<short, kMagnitudeCount>& positions);
     const std::array<short, kMagnitudeCount>& positions() const { return m_positions; }
 
     bool operator==(const UnidadesActuales&) const = default;
@@ -34,31 +33,22 @@ class UnidadesActuales {
     std::array<short, kMagnitudeCount> m_positions = kInitial;
 };
 
-// Factors of the current units of magnitudes 1 to 6 (index m - 1).
+// Factors of the current units of the six magnitudes of the sheet; a pure
+// number's factor is 1.
 struct FactoresUnidad {
     std::array<double, kSheetMagnitudeCount> factor{1, 1, 1, 1, 1, 1};
-    double operator[](int m) const { return factor[m - 1]; }
+    double operator[](Magnitud m) const
+    {
+        return m == Magnitud::Ninguna || m == Magnitud::Angulo ? 1.0 : factor[slot(m)];
+    }
 };
 
 FactoresUnidad refreshFactors(const TablasUnidades& tables, const UnidadesActuales& current);
 
-// Name of the current unit of magnitude m.
-std::string unitName(const TablasUnidades& tables, const UnidadesActuales& current, int m);
+// Name of the current unit of magnitude m (empty for none).
+std::string unitName(const TablasUnidades& tables, const UnidadesActuales& current, Magnitud m);
 
-// The numeric fields of the record converted by magnitude m, in order.
-using NumericField = double engine::HojaCalculo::*;
-std::span<const NumericField> conversionGroup(int m);
-
-// Magnitude by which a field converts, 0 for n, F, PorcY and PorcA.
-int magnitudeOf(NumericField field);
-
-// Record from shown units into calculation units: every field of group m is
-// divided by its factor. Returns false, leaving the record as it was, if a
-// value would overflow.
-bool toCalculationUnits(engine::HojaCalculo& record, const FactoresUnidad& factors);
-
-// Record from calculation units into shown units (multiplied by the factor).
-// Returns false, leaving the record as it was, if a value would overflow.
-bool toShownUnits(engine::HojaCalculo& record, const FactoresUnidad& factors);
+// The names of the current units of the six magnitudes of the sheet.
+std::array<std::string, kSheetMagnitudeCount> unitNames(const TablasUnidades& tables, const UnidadesActuales& current);
 
 } // namespace tubrix::units

@@ -2,50 +2,54 @@
 
 namespace tubrix::units {
 
-const Unidad* TablasUnidades::find(int m, int k) const
+const Unidad* TablasUnidades::find(Magnitud m, int k) const
 {
-    if (m < 1 || m > kMagnitudeCount || k < 1 || k > m_counts[m])
+    const int t = static_cast<int>(m);
+    if (t < 1 || t > kMagnitudeCount || k < 1 || k > m_counts[t])
         return nullptr;
-    return &m_tables[m][k];
+    return &m_tables[t][k];
 }
 
-int TablasUnidades::NumUnidades(int m) const
+int TablasUnidades::NumUnidades(Magnitud m) const
 {
-    return m < 1 || m > kMagnitudeCount ? 0 : m_counts[m];
+    const int t = static_cast<int>(m);
+    return t < 1 || t > kMagnitudeCount ? 0 : m_counts[t];
 }
 
-void TablasUnidades::add(int m, std::string_view name, double factor)
+void TablasUnidades::add(Magnitud m, std::string_view name, double factor)
 {
-    const int k = ++m_counts[m];
-    m_tables[m][k] = Unidad{static_cast<short>(k), std::string(name), factor};
+    const int t = static_cast<int>(m);
+    const int k = ++m_counts[t];
+    m_tables[t][k] = Unidad{static_cast<short>(k), std::string(name), factor};
 }
 
 TablasUnidades CrearTablasUnidades()
 {
     TablasUnidades t;
-    t.add(kCaudal, "m³/s", 1);
-    t.add(kCaudal, "l/s", 1000);
-    t.add(kCaudal, "m³/h", 3600);
-    t.add(kCaudal, "cfs", 35.31466688);
-    t.add(kCaudal, "in³/s", 61023.7453);
-    t.add(kCaudal, "US. gps", 264.17205);
-    t.add(kCaudal, "m³/min", 60);
-    t.add(kCaudal, "m³/dia", 86400);
-    t.add(kCaudal, "cm³/s", 1000000);
+    using enum Magnitud;
+    t.add(Caudal, "m³/s", 1);
+    t.add(Caudal, "l/s", 1000);
+    t.add(Caudal, "m³/h", 3600);
+    t.add(Caudal, "cfs", 35.31466688);
+    t.add(Caudal, "in³/s", 61023.7453);
+    t.add(Caudal, "US. gps", 264.17205);
+    t.add(Caudal, "m³/min", 60);
+    t.add(Caudal, "m³/dia", 86400);
+    t.add(Caudal, "cm³/s", 1000000);
 
-    t.add(kVelocidad, "m/s", 1);
-    t.add(kVelocidad, "cm/s", 100);
-    t.add(kVelocidad, "ft/s", 3.2808399);
-    t.add(kVelocidad, "in/s", 39.370079);
-    t.add(kVelocidad, "yd/s", 1.0936133);
-    t.add(kVelocidad, "m/min", 60);
-    t.add(kVelocidad, "Km/h", 3.6);
-    t.add(kVelocidad, "m/h", 3600);
-    t.add(kVelocidad, "cm/min", 6000);
+    t.add(Velocidad, "m/s", 1);
+    t.add(Velocidad, "cm/s", 100);
+    t.add(Velocidad, "ft/s", 3.2808399);
+    t.add(Velocidad, "in/s", 39.370079);
+    t.add(Velocidad, "yd/s", 1.0936133);
+    t.add(Velocidad, "m/min", 60);
+    t.add(Velocidad, "Km/h", 3.6);
+    t.add(Velocidad, "m/h", 3600);
+    t.add(Velocidad, "cm/min", 6000);
 
     // Section geometry and depths have the same lengths in separate tables,
     // so that each can be shown in its own unit.
-    for (int m : {kGeometria, kCalado}) {
+    for (Magnitud m : {Geometria, Calado}) {
         t.add(m, "m", 1);
         t.add(m, "cm", 100);
         t.add(m, "mm", 1000);
@@ -54,36 +58,38 @@ TablasUnidades CrearTablasUnidades()
         t.add(m, "yd", 1.0936133);
     }
 
-    t.add(kPendiente, "m/m", 1);
-    t.add(kPendiente, "%", 100);
-    t.add(kPendiente, "m/Km", 1000);
-    t.add(kPendiente, "mm/m", 1000);
-    t.add(kPendiente, "ft/ft", 1);
-    t.add(kPendiente, "in/ft", 12);
+    t.add(Pendiente, "m/m", 1);
+    t.add(Pendiente, "%", 100);
+    t.add(Pendiente, "m/Km", 1000);
+    t.add(Pendiente, "mm/m", 1000);
+    t.add(Pendiente, "ft/ft", 1);
+    t.add(Pendiente, "in/ft", 12);
 
-    t.add(kArea, "m²", 1);
-    t.add(kArea, "cm²", 10000);
-    t.add(kArea, "ft²", 10.76391045);
-    t.add(kArea, "in²", 1550.00312);
-    t.add(kArea, "yd²", 1.19599);
-    t.add(kArea, "mm²", 1000000);
+    t.add(Area, "m²", 1);
+    t.add(Area, "cm²", 10000);
+    t.add(Area, "ft²", 10.76391045);
+    t.add(Area, "in²", 1550.00312);
+    t.add(Area, "yd²", 1.19599);
+    t.add(Area, "mm²", 1000000);
 
-    t.add(kAngulo, "Rad ", 1);
-    t.add(kAngulo, "º ", 57.2957795130823);
+    t.add(Angulo, "Rad ", 1);
+    t.add(Angulo, "º ", 57.2957795130823);
     return t;
 }
 
-std::string_view magnitudeHeading(int m)
+std::string_view magnitudeHeading(Magnitud m)
 {
     switch (m) {
-    case kCaudal: return "Caudales";
-    case kVelocidad: return "Velocidades";
-    case kGeometria: return "Geometría";
-    case kCalado: return "Calados y más";
-    case kPendiente: return "Pendientes";
-    case kArea: return "Areas";
-    default: return "";
+    case Magnitud::Caudal: return "Caudales";
+    case Magnitud::Velocidad: return "Velocidades";
+    case Magnitud::Geometria: return "Geometría";
+    case Magnitud::Calado: return "Calados y más";
+    case Magnitud::Pendiente: return "Pendientes";
+    case Magnitud::Area: return "Areas";
+    case Magnitud::Ninguna:
+    case Magnitud::Angulo: break;
     }
+    return "";
 }
 
 } // namespace tubrix::units

@@ -16,8 +16,7 @@ using Args = std::vector<std::string>;
 // Given values that belong together: a 1000 mm ovoid, n 0.013, 0.1 %,
 // 1 m3/s, and the depth, velocity, Froude number and filling that
 // method 1 finds for them.
-const Args kGiven = {"WN=1000", "n=0.013", "i=0.1",      "Q=1",
-                     "y=1.1",   "v=1.16",  "F=0.395353", "PorcY=73.7"};
+const Args kGiven = {"WN=1000", "n=0.013", "i=0.1", "Q=1", "y=1.1", "v=1.16", "F=0.395353", "PorcY=73.7"};
 
 Args calc(int method, const Args& extra)
 {
@@ -36,8 +35,8 @@ std::vector<Args> commandLines(const std::filesystem::path& source)
         lines.push_back(calc(method, english));
     }
     // U.S units: cfs, ft/s, in, ft, ft/ft, ft2; the same reach.
-    const Args us = {"--units", "4,3,5,4,5,3", "WN=39.37", "n=0.013", "i=0.001", "Q=35.3", "y=3.6",
-                     "v=3.8",   "F=0.395",     "PorcY=73.7"};
+    const Args us = {"--units", "4,3,5,4,5,3", "WN=39.37", "n=0.013", "i=0.001",
+                     "Q=35.3",  "y=3.6",       "v=3.8",    "F=0.395", "PorcY=73.7"};
     for (int method : {1, 4, 8, 10}) {
         lines.push_back(calc(method, us));
         Args json = us;

@@ -13,9 +13,8 @@ namespace tubrix::engine {
 
 namespace {
 
-constexpr double HojaCalculo::*kGiven[] = {&HojaCalculo::WN, &HojaCalculo::n, &HojaCalculo::i,
-                                           &HojaCalculo::Q,  &HojaCalculo::y, &HojaCalculo::v,
-                                           &HojaCalculo::F,  &HojaCalculo::PorcY};
+constexpr double HojaCalculo::*kGiven[] = {&HojaCalculo::WN, &HojaCalculo::n, &HojaCalculo::i, &HojaCalculo::Q,
+                                           &HojaCalculo::y,  &HojaCalculo::v, &HojaCalculo::F, &HojaCalculo::PorcY};
 
 constexpr double HojaCalculo::*kFields[] = {
     &HojaCalculo::WN,    &HojaCalculo::n,          &HojaCalculo::i,

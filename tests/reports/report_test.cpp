@@ -57,7 +57,7 @@ class Reports : public testing::Test {
                             tables,
                             current,
                             "Cálculo realizado",
-                            "Metodo 1",
+                            1,
                             "Datos de entrada: WN, n, i, Q",
                             "12/12/2026",
                             "file:///usr/share/tubrix/help/index.html",

@@ -1,6 +1,6 @@
 #include "engine/geometry.h"
 #include "sheet/calculation.h"
-#include "sheet/method_text.h"
+#include "sheet/method_table.h"
 #include "sheet/status_texts.h"
 #include "units/unit_tables.h"
 
@@ -38,7 +38,7 @@ class Calculation : public testing::Test {
 TEST_F(Calculation, Method2InInitialUnits)
 {
     HojaCalculo h = method2Sheet();
-    const CalculationResult r = runCalculation(h, "Metodo 2", factors());
+    const CalculationResult r = runCalculation(h, 2, factors());
     EXPECT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_EQ(r.status, "Cálculo realizado");
     EXPECT_EQ(r.method, 2);
@@ -66,14 +66,14 @@ TEST_F(Calculation, Method1InOtherUnits)
 {
     // l/s, ft/s, m, cm, m/m, ft²
     current = units::UnidadesActuales{};
-    ASSERT_TRUE(current.set(tables, units::kCaudal, 2));
-    ASSERT_TRUE(current.set(tables, units::kVelocidad, 3));
-    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
-    ASSERT_TRUE(current.set(tables, units::kCalado, 2));
-    ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
-    ASSERT_TRUE(current.set(tables, units::kArea, 3));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Caudal, 2));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Velocidad, 3));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Geometria, 1));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Calado, 2));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Pendiente, 1));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Area, 3));
     HojaCalculo h{.WN = 1, .n = 0.013, .i = 0.001, .Q = 1000};
-    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    const CalculationResult r = runCalculation(h, 1, factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_NEAR(h.y, 110.5590, 5e-5);
     EXPECT_NEAR(h.v, 1.161936 * 3.2808399, 5e-6);
@@ -84,10 +84,10 @@ TEST_F(Calculation, Method1InOtherUnits)
 
 TEST_F(Calculation, NoMethodLeavesTheRecordInShownUnits)
 {
-    for (const char* text : {"Metodo", "", "Metodo 14", "Metodo 0", "metodo 1", "Metodo 1 ", "5"}) {
-        SCOPED_TRACE(text);
+    for (int method : {0, -1, 14, 100}) {
+        SCOPED_TRACE(method);
         HojaCalculo h = method2Sheet();
-        const CalculationResult r = runCalculation(h, text, factors());
+        const CalculationResult r = runCalculation(h, method, factors());
         EXPECT_EQ(r.outcome, Outcome::NoMethod);
         EXPECT_EQ(r.status, "Seleccione un método de cálculo");
         EXPECT_EQ(h, method2Sheet());
@@ -102,7 +102,7 @@ TEST_F(Calculation, FailedCheckConvertsBackAndKeepsTheGivenValues)
         .i = 0.1, // %
         .Q = 1.31,
     };
-    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    const CalculationResult r = runCalculation(h, 1, factors());
     EXPECT_EQ(r.outcome, Outcome::CheckFailed);
     EXPECT_EQ(r.status, "Capacidad insuficiente");
     EXPECT_EQ(h.WN, 1000);
@@ -119,10 +119,10 @@ TEST_F(Calculation, SlopeAboveTenPercentInEitherUnit)
         .i = 12, // %
         .y = 0.5,
     };
-    EXPECT_EQ(runCalculation(h, "Metodo 5", factors()).status, "La pendiente ha de ser inferior al 10%");
-    ASSERT_TRUE(current.set(tables, units::kPendiente, 1));
+    EXPECT_EQ(runCalculation(h, 5, factors()).status, "La pendiente ha de ser inferior al 10%");
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Pendiente, 1));
     h.i = 0.12; // m/m
-    EXPECT_EQ(runCalculation(h, "Metodo 5", factors()).status, "La pendiente ha de ser inferior al 10%");
+    EXPECT_EQ(runCalculation(h, 5, factors()).status, "La pendiente ha de ser inferior al 10%");
 }
 
 TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
@@ -133,7 +133,7 @@ TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
         .i = 0.5,
         .y = 1.2, // m: more than 0.9 m
     };
-    const CalculationResult r = runCalculation(h, "Metodo 5", factors());
+    const CalculationResult r = runCalculation(h, 5, factors());
     EXPECT_EQ(r.outcome, Outcome::CheckFailed);
     EXPECT_TRUE(r.showHeight);
     EXPECT_NEAR(h.HN, 900, 1e-9);
@@ -143,7 +143,7 @@ TEST_F(Calculation, DepthAboveTheHeightShowsTheHeightInShownUnits)
 TEST_F(Calculation, DepthEqualToTheHeightIsComputedJustBelowTheCrown)
 {
     HojaCalculo h{.WN = 1000, .n = 0.013, .i = 0.1, .y = 1.5};
-    const CalculationResult r = runCalculation(h, "Metodo 5", factors());
+    const CalculationResult r = runCalculation(h, 5, factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
     EXPECT_GT(h.T, 0);
@@ -159,7 +159,7 @@ TEST_F(Calculation, ErrorsRestoreTheGivenValuesExactly)
         .Q = 1,
     };
     const HojaCalculo given = h;
-    const CalculationResult r = runCalculation(h, "Metodo 1", factors());
+    const CalculationResult r = runCalculation(h, 1, factors());
     EXPECT_EQ(r.outcome, Outcome::Error);
     EXPECT_EQ(r.status, "Datos erroneos");
     EXPECT_EQ(h, given);
@@ -174,7 +174,7 @@ TEST_F(Calculation, ValuesThatCannotBeShownAreAnError)
     huge.factor = {1e308, 1, 1, 1, 1, 1};
     HojaCalculo h{.WN = 1, .n = 0.0002, .i = 0.001, .y = 0.5};
     const HojaCalculo given = h;
-    const CalculationResult r = runCalculation(h, "Metodo 5", huge);
+    const CalculationResult r = runCalculation(h, 5, huge);
     EXPECT_EQ(r.outcome, Outcome::Error);
     EXPECT_EQ(h, given);
 }
@@ -182,10 +182,10 @@ TEST_F(Calculation, ValuesThatCannotBeShownAreAnError)
 TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
 {
     current = units::UnidadesActuales{};
-    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Geometria, 1));
     HojaCalculo h{.WN = 1.2, .n = 0.013, .Q = 1e7, .F = 1};
     const HojaCalculo given = h;
-    const CalculationResult r = runCalculation(h, "Metodo 8", factors());
+    const CalculationResult r = runCalculation(h, 8, factors());
     EXPECT_EQ(r.outcome, Outcome::NoConvergence);
     EXPECT_EQ(r.status, "El cálculo no converge");
     EXPECT_EQ(h, given);
@@ -193,21 +193,21 @@ TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
 
 TEST_F(Calculation, FullDischargeOfMethod4ComputesAsAFullPipe)
 {
-    ASSERT_TRUE(current.set(tables, units::kGeometria, 1));
+    ASSERT_TRUE(current.set(tables, units::Magnitud::Geometria, 1));
     HojaCalculo h{
         .WN = 1,
         .n = 0.013,
         .Q = engine::AreaMaxima(1, 1.5), // Q / v is exactly the full area
         .v = 1,
     };
-    CalculationResult r = runCalculation(h, "Metodo 4", factors());
+    CalculationResult r = runCalculation(h, 4, factors());
     ASSERT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_EQ(h.y, 1.5 - 1.5 * 1e-15);
     EXPECT_NEAR(h.PorcY, 100, 1e-12);
 
     h.Q = std::nextafter(engine::AreaMaxima(1, 1.5), 2.0);
     h.v = 1;
-    r = runCalculation(h, "Metodo 4", factors());
+    r = runCalculation(h, 4, factors());
     EXPECT_EQ(r.status, "Capacidad insuficiente");
 }
 
@@ -229,7 +229,7 @@ TEST_F(Calculation, EveryMethodEndsWithoutNonFiniteValues)
                 h.F = b;
                 h.PorcY = a;
                 h.WN = b == 0 ? 1000 : b;
-                runCalculation(h, methodEntry(method), factors());
+                runCalculation(h, method, factors());
                 for (const NumericRow& row : numericRows()) {
                     ASSERT_TRUE(std::isfinite(h.*row.member)) << method << " " << a << " " << b << " " << row.field;
                 }
@@ -250,21 +250,21 @@ TEST_F(Calculation, ABoxThatIsNotANumberEndsAsDatosErroneos)
     boxes[6] = "0.5";
     boxes[29] = "-"; // a result box, read all the same
     HojaCalculo h;
-    CalculationResult r = calculateFromBoxes(boxes, NumberFormat::point(), "Metodo 5", factors(), h);
+    CalculationResult r = calculateFromBoxes(boxes, NumberFormat::point(), 5, factors(), h);
     EXPECT_EQ(r.outcome, Outcome::Error);
     EXPECT_EQ(r.status, "Datos erroneos");
     EXPECT_EQ(h.Titulo, "Tramo");
     EXPECT_EQ(h.WN, 1000); // read before the failing box
 
     boxes[29] = "0";
-    r = calculateFromBoxes(boxes, NumberFormat::point(), "Metodo 5", factors(), h);
+    r = calculateFromBoxes(boxes, NumberFormat::point(), 5, factors(), h);
     EXPECT_EQ(r.outcome, Outcome::Calculated);
 
     // Recalculating from the formatted results reads them back.
     BoxTexts again = resultTexts(h, NumberFormat::point());
     again[0] = "Tramo";
     HojaCalculo second;
-    r = calculateFromBoxes(again, NumberFormat::point(), "Metodo 5", factors(), second);
+    r = calculateFromBoxes(again, NumberFormat::point(), 5, factors(), second);
     EXPECT_EQ(r.outcome, Outcome::Calculated);
     EXPECT_NEAR(second.Q, h.Q, 1e-9);
 }

@@ -1,5 +1,4 @@
 #include "sheet/rows.h"
-#include "units/unit_captions.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +32,18 @@ TEST(SheetRows, SymbolLabelsOfEnergyRowsSkipTheHeadings)
         }
 }
 
-TEST(SheetRows, UnitCaptionsMatchTheConvertedRows)
+TEST(SheetRows, EveryRowWithAUnitHasItsCaption)
 {
-    // Every row with a magnitude has a unit caption on its own symbol label,
-    // and converts in the group of that magnitude.
+    // A row shown in a unit names it on its symbol label; a pure number
+    // keeps its plain symbol.
     int withUnit = 0;
     for (const NumericRow& row : numericRows()) {
         SCOPED_TRACE(std::string(row.field));
-        bool found = false;
-        for (const units::UnitCaption& caption : units::unitCaptions())
-            if (caption.element == row.symbolElement) {
-                found = true;
-                EXPECT_EQ(caption.magnitude, row.magnitude());
-            }
-        EXPECT_EQ(found, row.magnitude() != 0);
-        withUnit += row.magnitude() != 0;
+        EXPECT_EQ(row.unitPrefix.empty(), row.magnitude == units::Magnitud::Ninguna);
+        EXPECT_TRUE(row.unitPrefix.empty() || row.unitPrefix.ends_with("("));
+        withUnit += row.magnitude != units::Magnitud::Ninguna;
     }
-    EXPECT_EQ(withUnit, static_cast<int>(units::unitCaptions().size()));
+    EXPECT_EQ(withUnit, 29);
 }
 
 } // namespace

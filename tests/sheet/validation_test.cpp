@@ -1,6 +1,8 @@
 #include "engine/fault.h"
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
+#include "engine/methods.h"
+#include "engine/solvers.h"
 #include "sheet/validation.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,51 @@ TEST(ValidateResults, Method1AreaMustFit)
     EXPECT_EQ(validateResults(2, h), std::nullopt);
     h.A = 1.1;
     EXPECT_EQ(validateResults(1, h), std::nullopt);
+}
+
+// Froude searches made by a method run, counted.
+int gFroudeSearches = 0;
+engine::SolverResult countedFroudeDepth(double WN, double Q, double F, engine::Arcs arcs)
+{
+    ++gFroudeSearches;
+    return engine::CaladoDesdeFroude(WN, Q, F, arcs);
+}
+const engine::SolverSet kCounted{countedFroudeDepth, engine::CaladoConjugado, engine::Arcs::PerWidth};
+
+// What the checks find (a depth, its geometry, the maximum discharge) is
+// handed to the method, which then neither seeks nor computes it again,
+// and ends with the same record, bit for bit, as when it does.
+TEST(ValidateInputs, WhatTheChecksFindIsNotSoughtAgain)
+{
+    struct Row {
+        int method;
+        bool depth, geometry, peak;
+        int froudeSearches; // with what the checks found; one more without
+    };
+    const Row rows[] = {
+        {1, false, false, true, 1},
+        {2, false, true, false, 1},
+        {8, true, true, false, 1},
+        {10, true, true, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        HojaCalculo h = validRecord();
+        engine::Prepared prepared;
+        ASSERT_EQ(validateInputs(row.method, h, &prepared), std::nullopt);
+        EXPECT_EQ(prepared.depth, row.depth);
+        EXPECT_EQ(prepared.geometry, row.geometry);
+        EXPECT_EQ(prepared.peak.has_value(), row.peak);
+
+        HojaCalculo alone = h;
+        gFroudeSearches = 0;
+        ASSERT_TRUE(engine::RunMethod(row.method, h, kCounted, prepared));
+        EXPECT_EQ(gFroudeSearches, row.froudeSearches); // the critical depth's
+        gFroudeSearches = 0;
+        ASSERT_TRUE(engine::RunMethod(row.method, alone, kCounted));
+        EXPECT_EQ(gFroudeSearches, row.froudeSearches + (row.method == 8 ? 1 : 0));
+        EXPECT_EQ(h, alone);
+    }
 }
 
 } // namespace

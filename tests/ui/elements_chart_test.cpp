@@ -26,10 +26,10 @@ class Chart : public testing::Test {
         ASSERT_EQ(model.status(), "Cálculo realizado");
     }
 
-    const ChartMark* mark(const ElementsChart& chart, ChartMark::Kind kind)
+    const drawing::ChartMark* mark(const drawing::ElementsChart& chart, drawing::ChartMark::Kind kind)
     {
         const auto found = std::find_if(chart.marks().begin(), chart.marks().end(),
-                                        [kind](const ChartMark& m) { return m.kind == kind; });
+                                        [kind](const drawing::ChartMark& m) { return m.kind == kind; });
         return found == chart.marks().end() ? nullptr : &*found;
     }
 
@@ -46,10 +46,10 @@ class ChartWithComma : public Chart {
 TEST_F(Chart, FourCurvesFromTheInvertToTheCrownWithThePeaksMarked)
 {
     calculateMethod1("1");
-    const ElementsChart chart = model.elementsChart();
+    const drawing::ElementsChart chart = model.elementsChart();
     ASSERT_TRUE(chart.valid()) << chart.status();
     ASSERT_EQ(chart.curves().size(), 4u);
-    for (const ChartCurve& curve : chart.curves()) {
+    for (const drawing::ChartCurve& curve : chart.curves()) {
         SCOPED_TRACE(curve.name);
         EXPECT_EQ(curve.points.front().yRatio, 0.0);
         EXPECT_EQ(curve.points.front().ratio, 0.0);
@@ -58,17 +58,17 @@ TEST_F(Chart, FourCurvesFromTheInvertToTheCrownWithThePeaksMarked)
         EXPECT_LE(curve.points.size(), 1010u);
     }
     EXPECT_EQ(chart.maxRatio(), 1.2);
-    EXPECT_EQ(mark(chart, ChartMark::Kind::PeakDischarge)->text, "Q/Qll máx = 1.063 (y/HN = 0.953)");
-    EXPECT_EQ(mark(chart, ChartMark::Kind::PeakVelocity)->text, "v/vll máx = 1.116 (y/HN = 0.854)");
+    EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::PeakDischarge)->text, "Q/Qll máx = 1.063 (y/HN = 0.953)");
+    EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::PeakVelocity)->text, "v/vll máx = 1.116 (y/HN = 0.854)");
 
     // The operating point of the calculation, on the Q/Qll curve, and its
     // critical depth; below Qll there is no other depth.
-    const ChartMark* operating = mark(chart, ChartMark::Kind::Operating);
+    const drawing::ChartMark* operating = mark(chart, drawing::ChartMark::Kind::Operating);
     ASSERT_NE(operating, nullptr);
     EXPECT_NEAR(operating->at.yRatio, 1.1055895019 / 1.5, 1e-9);
     EXPECT_EQ(operating->text, "y = 1.1056 m");
-    EXPECT_NE(mark(chart, ChartMark::Kind::Critical), nullptr);
-    EXPECT_EQ(mark(chart, ChartMark::Kind::OtherDepth), nullptr);
+    EXPECT_NE(mark(chart, drawing::ChartMark::Kind::Critical), nullptr);
+    EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::OtherDepth), nullptr);
 }
 
 TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
@@ -81,9 +81,9 @@ TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
     model.editBox(5, "1,25"); // between Qll (1.223) and Qmax (1.300)
     model.calculate();
     ASSERT_EQ(model.status(), "Cálculo realizado");
-    const ElementsChart chart = model.elementsChart();
-    const ChartMark* operating = mark(chart, ChartMark::Kind::Operating);
-    const ChartMark* other = mark(chart, ChartMark::Kind::OtherDepth);
+    const drawing::ElementsChart chart = model.elementsChart();
+    const drawing::ChartMark* operating = mark(chart, drawing::ChartMark::Kind::Operating);
+    const drawing::ChartMark* other = mark(chart, drawing::ChartMark::Kind::OtherDepth);
     ASSERT_NE(operating, nullptr);
     ASSERT_NE(other, nullptr);
     // The same discharge on both sides of the peak.
@@ -91,7 +91,7 @@ TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
     EXPECT_GT(other->at.yRatio, 0.9529);
     EXPECT_NEAR(operating->at.ratio, other->at.ratio, 1e-9);
     EXPECT_EQ(other->text.substr(0, 9), "y2 = 1,49");
-    EXPECT_EQ(mark(chart, ChartMark::Kind::PeakDischarge)->text, "Q/Qll max = 1,063 (y/HN = 0,953)");
+    EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::PeakDischarge)->text, "Q/Qll max = 1,063 (y/HN = 0,953)");
     EXPECT_EQ(chart.title(), "Hydraulic elements of the section");
 
     // The readout gives absolute values in the chosen units.
@@ -105,7 +105,7 @@ TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
 
 TEST_F(Chart, RefusedSectionGivesTheChecksMessage)
 {
-    const ElementsChart empty = model.elementsChart(); // nothing typed yet
+    const drawing::ElementsChart empty = model.elementsChart(); // nothing typed yet
     EXPECT_FALSE(empty.valid());
     EXPECT_EQ(empty.status(), "La anchura del ovoide ha de ser superior a 0");
     EXPECT_TRUE(empty.readout(0.5).empty());

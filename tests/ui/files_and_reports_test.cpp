@@ -47,7 +47,8 @@ TEST_F(WindowFiles, SaveAndOpenRoundTrip)
     calculateMethod1();
     main.chooseLanguage(2);
     main.chooseSize(5);
-    ASSERT_TRUE(session.units.set(session.tables, units::kCaudal, 2)); // a unit change as a file would bring it
+    ASSERT_TRUE(
+        session.units.set(session.tables, units::Magnitud::Caudal, 2)); // a unit change as a file would bring it
     platform.nextFile = pathOf("tramo.Tubrix");
     main.saveFile();
     EXPECT_EQ(main.fileName(), platform.nextFile);

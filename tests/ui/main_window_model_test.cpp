@@ -144,9 +144,9 @@ TEST_F(MainWindow, CalculatesInTheInitialUnits)
 
 TEST_F(MainWindowWithComma, CalculatesInOtherUnitsWithTheLocaleSeparator)
 {
-    ASSERT_TRUE(session.units.set(session.tables, units::kCaudal, 2));    // l/s
-    ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, 1)); // m
-    ASSERT_TRUE(session.units.set(session.tables, units::kCalado, 2));    // cm
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Caudal, 2));    // l/s
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Geometria, 1)); // m
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Calado, 2));    // cm
     enter(1, {{1, "1"}, {3, "0,1"}, {4, "0,013"}, {5, "1000"}});
     model.calculate();
     ASSERT_EQ(model.status(), "Cálculo realizado");
@@ -330,7 +330,7 @@ TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
     const Row rows[] = {{3, 1, "600"}, {3, 7, "1400"}, {1, 1, "0.6"}, {1, 5, "1"}, {4, 1, "1.96850394"}, {2, 6, "120"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.written);
-        ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, row.geometryUnit));
+        ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Geometria, row.geometryUnit));
         type(1, "77"); // ignored: the box is closed with no method
         model.chooseSize(row.size);
         EXPECT_EQ(model.box(1).text, row.written);
@@ -345,7 +345,7 @@ TEST_F(MainWindow, StandardSizesInTheGeometryUnit)
 
 TEST_F(MainWindowWithComma, StandardSizeUsesTheLocaleSeparator)
 {
-    ASSERT_TRUE(session.units.set(session.tables, units::kGeometria, 1));
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Geometria, 1));
     model.chooseSize(1);
     EXPECT_EQ(model.box(1).text, "0,6");
 }
@@ -426,7 +426,7 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
     EXPECT_TRUE(model.sectionDrawing().water.empty());
     enter(12, {{1, "1200"}, {3, "0.1"}, {4, "0.013"}, {15, "50"}});
     model.calculate();
-    const SectionDrawing d = model.sectionDrawing();
+    const drawing::SectionDrawing d = model.sectionDrawing();
     EXPECT_DOUBLE_EQ(d.WN, 1.2);
     ASSERT_TRUE(d.depth.has_value());
     EXPECT_DOUBLE_EQ(*d.depth, 0.9);
@@ -442,7 +442,7 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
     enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1.25"}});
     model.calculate();
     ASSERT_EQ(model.status(), "Cálculo realizado");
-    const SectionDrawing near = model.sectionDrawing();
+    const drawing::SectionDrawing near = model.sectionDrawing();
     ASSERT_TRUE(near.second.has_value());
     EXPECT_GT(*near.second, 1.42942);
     EXPECT_LT(*near.second, 1.5);

@@ -248,7 +248,7 @@ TEST_F(QtWindow, LongResultsAndCaptionsAreShownWhole)
     expectWholeTexts();
 
     // The captions end before their boxes, and fit there.
-    session.units.set(session.tables, units::kPendiente, 1); // slope in m/m
+    session.units.set(session.tables, units::Magnitud::Pendiente, 1); // slope in m/m
     model.activate();
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->objectName().startsWith("Label1"))
@@ -285,7 +285,7 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     const std::filesystem::path folder = makeTestFolder("tubrix-chart");
     ASSERT_TRUE(chartWindow->savePng((folder / "chart.png").string()));
     ASSERT_TRUE(chartWindow->saveSvg((folder / "chart.svg").string()));
-    ASSERT_TRUE(chartWindow->saveTable((folder / "chart.csv").string()));
+    ASSERT_TRUE(chartWindow->model().saveTable((folder / "chart.csv").string()));
     EXPECT_EQ(QImage(QString::fromStdString((folder / "chart.png").string())).size(), QSize(900, 675));
     std::ifstream svgFile(folder / "chart.svg");
     const std::string svg((std::istreambuf_iterator<char>(svgFile)), {});
@@ -298,7 +298,7 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     EXPECT_FALSE(chartWindow->savePng((folder / "missing" / "chart.png").string()));
     std::filesystem::remove_all(folder);
 
-    ASSERT_TRUE(chartWindow->copyTable());
+    ASSERT_TRUE(chartWindow->model().copyTable());
     EXPECT_EQ(platform.clipboard.substr(0, 12), "y (m)\ty/HN\tA");
 
     // The open chart follows the language.

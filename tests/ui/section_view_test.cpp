@@ -23,6 +23,9 @@ bool crosses(const QLineF& line, const QRectF& rect)
     return false;
 }
 
+using drawing::FlowToDraw;
+using print::SectionScene;
+
 struct Case {
     const char* name;
     double WN;
@@ -53,7 +56,7 @@ TEST(SectionView, LabelsStandClearOfEveryLine)
         SectionView view;
         view.setFont(dialogFont(view.font()));
         view.resize(363, 397);
-        view.setDrawing(drawSection(c.WN, c.flow, mm));
+        view.setDrawing(drawing::drawSection(c.WN, c.flow, mm));
         const SectionScene scene = view.scene();
         ASSERT_FALSE(scene.labels.empty());
         for (size_t k = 0; k < scene.labels.size(); ++k) {
@@ -72,9 +75,10 @@ TEST(SectionView, LabelsStandClearOfEveryLine)
 
 TEST(CalculationSheet, PaperFollowsTheUsersMeasurementSystem)
 {
-    EXPECT_EQ(paperFor(QLocale(QLocale::English, QLocale::UnitedStates)), Paper::Letter);
-    EXPECT_EQ(paperFor(QLocale(QLocale::Spanish, QLocale::Spain)), Paper::A4);
-    EXPECT_EQ(paperFor(QLocale(QLocale::English, QLocale::UnitedKingdom)), Paper::A4);
+    using print::Paper;
+    EXPECT_EQ(print::paperFor(QLocale(QLocale::English, QLocale::UnitedStates)), Paper::Letter);
+    EXPECT_EQ(print::paperFor(QLocale(QLocale::Spanish, QLocale::Spain)), Paper::A4);
+    EXPECT_EQ(print::paperFor(QLocale(QLocale::English, QLocale::UnitedKingdom)), Paper::A4);
 }
 
 } // namespace

@@ -9,38 +9,41 @@ TEST(TablasUnidades, CountsAndOrders)
 {
     const TablasUnidades t = CrearTablasUnidades();
     const int counts[] = {9, 9, 6, 6, 6, 6, 2};
-    for (int m = 1; m <= kMagnitudeCount; ++m) {
-        SCOPED_TRACE(m);
-        EXPECT_EQ(t.NumUnidades(m), counts[m - 1]);
+    for (Magnitud m : kMagnitudes) {
+        SCOPED_TRACE(static_cast<int>(m));
+        const int count = counts[slot(m)];
+        EXPECT_EQ(t.NumUnidades(m), count);
         ASSERT_NE(t.find(m, 1), nullptr);
         EXPECT_EQ(t.find(m, 1)->Factor, 1.0);
         EXPECT_EQ(t.find(m, 0), nullptr);
-        EXPECT_EQ(t.find(m, counts[m - 1] + 1), nullptr);
-        for (int k = 1; k <= counts[m - 1]; ++k) {
+        EXPECT_EQ(t.find(m, count + 1), nullptr);
+        for (int k = 1; k <= count; ++k) {
             EXPECT_EQ(t.find(m, k)->Indice, k);
             EXPECT_FALSE(t.find(m, k)->Nombre.empty());
             EXPECT_GT(t.find(m, k)->Factor, 0.0);
         }
     }
-    EXPECT_EQ(t.find(0, 1), nullptr);
-    EXPECT_EQ(t.find(8, 1), nullptr);
+    EXPECT_EQ(t.find(Magnitud::Ninguna, 1), nullptr);
+    EXPECT_EQ(t.NumUnidades(Magnitud::Ninguna), 0);
 }
 
 TEST(TablasUnidades, UnitsThatFilesDependOn)
 {
     const TablasUnidades t = CrearTablasUnidades();
+    using enum Magnitud;
     struct Row {
-        int m, k;
+        Magnitud m;
+        int k;
         const char* name;
         double factor;
     };
     const Row rows[] = {
-        {kCaudal, 2, "l/s", 1000},      {kCaudal, 4, "cfs", 35.31466688},     {kCaudal, 5, "in³/s", 61023.7453},
-        {kCaudal, 9, "cm³/s", 1000000}, {kCaudal, 8, "m³/dia", 86400},        {kVelocidad, 7, "Km/h", 3.6},
-        {kGeometria, 3, "mm", 1000},    {kGeometria, 4, "ft", 3.2808399},     {kPendiente, 2, "%", 100},
-        {kPendiente, 3, "m/Km", 1000},  {kPendiente, 4, "mm/m", 1000},        {kPendiente, 5, "ft/ft", 1},
-        {kPendiente, 6, "in/ft", 12},   {kArea, 3, "ft²", 10.76391045},       {kArea, 6, "mm²", 1000000},
-        {kAngulo, 1, "Rad ", 1},        {kAngulo, 2, "º ", 57.2957795130823},
+        {Caudal, 2, "l/s", 1000},      {Caudal, 4, "cfs", 35.31466688},     {Caudal, 5, "in³/s", 61023.7453},
+        {Caudal, 9, "cm³/s", 1000000}, {Caudal, 8, "m³/dia", 86400},        {Velocidad, 7, "Km/h", 3.6},
+        {Geometria, 3, "mm", 1000},    {Geometria, 4, "ft", 3.2808399},     {Pendiente, 2, "%", 100},
+        {Pendiente, 3, "m/Km", 1000},  {Pendiente, 4, "mm/m", 1000},        {Pendiente, 5, "ft/ft", 1},
+        {Pendiente, 6, "in/ft", 12},   {Area, 3, "ft²", 10.76391045},       {Area, 6, "mm²", 1000000},
+        {Angulo, 1, "Rad ", 1},        {Angulo, 2, "º ", 57.2957795130823},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -50,8 +53,8 @@ TEST(TablasUnidades, UnitsThatFilesDependOn)
         EXPECT_EQ(unit->Factor, row.factor);
     }
     for (int k = 1; k <= 6; ++k) {
-        EXPECT_EQ(t.find(kGeometria, k)->Nombre, t.find(kCalado, k)->Nombre);
-        EXPECT_EQ(t.find(kGeometria, k)->Factor, t.find(kCalado, k)->Factor);
+        EXPECT_EQ(t.find(Geometria, k)->Nombre, t.find(Calado, k)->Nombre);
+        EXPECT_EQ(t.find(Geometria, k)->Factor, t.find(Calado, k)->Factor);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "files/safe_save.h"
 #include "print/chart_painter.h"
-#include "ui/main_window_model.h"
 #include "ui/qt/fonts.h"
 
 #include <QBuffer>
@@ -23,9 +22,9 @@ namespace {
 
 constexpr QSize kImageSize{900, 675};
 
-bool spanish(const ElementsChart* chart)
+QString qs(std::string_view text)
 {
-    return !chart || chart->language() == sheet::Language::Spanish;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -39,12 +38,11 @@ class ChartView : public QWidget {
         setMinimumSize(560, 420);
     }
 
-    void setChart(ElementsChart chart)
+    void setChart(const drawing::ElementsChart* chart)
     {
-        m_chart.emplace(std::move(chart));
+        m_chart = chart;
         update();
     }
-    const ElementsChart* chart() const { return m_chart ? &*m_chart : nullptr; }
 
   protected:
     void paintEvent(QPaintEvent*) override
@@ -52,7 +50,7 @@ class ChartView : public QWidget {
         if (!m_chart)
             return;
         QPainter painter(this);
-        m_frame = paintElementsChart(painter, rect(), *m_chart, font(), m_hover);
+        m_frame = print::paintElementsChart(painter, rect(), *m_chart, font(), m_hover);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -68,12 +66,12 @@ class ChartView : public QWidget {
     }
 
   private:
-    std::optional<ElementsChart> m_chart;
+    const drawing::ElementsChart* m_chart = nullptr; // the model's
     std::optional<double> m_hover;
-    ChartFrame m_frame;
+    print::ChartFrame m_frame;
 };
 
-ChartWindow::ChartWindow(PlatformServices& platform, QWidget* parent) : QDialog(parent), m_platform(platform)
+ChartWindow::ChartWindow(PlatformServices& platform, QWidget* parent) : QDialog(parent), m_model(platform)
 {
     setObjectName("ChartWindow");
     setFont(dialogFont(font()));
@@ -83,45 +81,51 @@ ChartWindow::ChartWindow(PlatformServices& platform, QWidget* parent) : QDialog(
     m_view->setObjectName("ChartView");
     layout->addWidget(m_view, 1);
     auto* row = new QHBoxLayout;
-    const char* names[] = {"SavePng", "SaveSvg", "CopyTable", "SaveTable"};
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kChartButtonCount; ++k) {
         m_buttons[k] = new QPushButton(this);
-        m_buttons[k]->setObjectName(names[k]);
+        m_buttons[k]->setObjectName(qs(m_model.buttonName(static_cast<ChartButton>(k))));
         row->addWidget(m_buttons[k]);
     }
     m_status = new QLabel(this);
     m_status->setObjectName("ChartStatus");
     row->addWidget(m_status, 1);
     layout->addLayout(row);
+    auto saveWith = [this](ChartButton button, bool (ChartWindow::*save)(const std::string&) const) {
+        m_model.save(button, [this, save](const std::string& path) { return (this->*save)(path); });
+        render();
+    };
     connect(m_buttons[0], &QPushButton::clicked, this,
-            [this] { saveWith("PNG", "PNG (*.png)", &ChartWindow::savePng); });
+            [saveWith] { saveWith(ChartButton::SavePng, &ChartWindow::savePng); });
     connect(m_buttons[1], &QPushButton::clicked, this,
-            [this] { saveWith("SVG", "SVG (*.svg)", &ChartWindow::saveSvg); });
-    connect(m_buttons[2], &QPushButton::clicked, this, [this] { copyTable(); });
-    connect(m_buttons[3], &QPushButton::clicked, this,
-            [this] { saveWith("CSV", "CSV (*.csv)", &ChartWindow::saveTable); });
+            [saveWith] { saveWith(ChartButton::SaveSvg, &ChartWindow::saveSvg); });
+    connect(m_buttons[2], &QPushButton::clicked, this, [this] {
+        m_model.copyTable();
+        render();
+    });
+    connect(m_buttons[3], &QPushButton::clicked, this, [this] {
+        m_model.save(ChartButton::SaveTable, [this](const std::string& path) { return m_model.saveTable(path); });
+        render();
+    });
     resize(760, 600);
 }
 
 ChartWindow::~ChartWindow() = default;
 
-const ElementsChart* ChartWindow::chart() const
+void ChartWindow::setChart(drawing::ElementsChart chart)
 {
-    return m_view->chart();
+    m_model.setChart(std::move(chart));
+    m_view->setChart(m_model.chart());
+    render();
 }
 
-void ChartWindow::setChart(ElementsChart chart)
+void ChartWindow::render()
 {
-    const bool es = spanish(&chart);
-    setWindowTitle(QString::fromStdString(chart.title()));
-    m_buttons[0]->setText(es ? "Guardar PNG…" : "Save PNG…");
-    m_buttons[1]->setText(es ? "Guardar SVG…" : "Save SVG…");
-    m_buttons[2]->setText(es ? "Copiar tabla" : "Copy table");
-    m_buttons[3]->setText(es ? "Guardar tabla CSV…" : "Save table CSV…");
-    for (QPushButton* button : m_buttons)
-        button->setEnabled(chart.valid());
-    m_status->clear();
-    m_view->setChart(std::move(chart));
+    setWindowTitle(QString::fromStdString(m_model.title()));
+    for (int k = 0; k < kChartButtonCount; ++k) {
+        m_buttons[k]->setText(qs(m_model.caption(static_cast<ChartButton>(k))));
+        m_buttons[k]->setEnabled(m_model.buttonsEnabled());
+    }
+    m_status->setText(QString::fromStdString(m_model.status()));
 }
 
 bool ChartWindow::savePng(const std::string& path) const
@@ -134,7 +138,7 @@ bool ChartWindow::savePng(const std::string& path) const
         QPainter painter(&image);
         QFont f = font();
         f.setPixelSize(13);
-        paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
+        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -160,51 +164,10 @@ bool ChartWindow::saveSvg(const std::string& path) const
         QPainter painter(&svg);
         QFont f = font();
         f.setPixelSize(13);
-        paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
+        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
     }
     return !bytes.isEmpty() &&
            files::saveFileSafely(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-}
-
-bool ChartWindow::saveTable(const std::string& path) const
-{
-    return chart() && chart()->valid() && files::saveFileSafely(path, chart()->tableCsv());
-}
-
-bool ChartWindow::copyTable()
-{
-    if (!chart() || !chart()->valid())
-        return false;
-    // Tab-separated, as the report: it pastes into a spreadsheet's cells.
-    std::string text = chart()->tableCsv();
-    const char separator = text.find(';') < text.find('\r') ? ';' : ',';
-    for (char& c : text)
-        if (c == separator)
-            c = '\t';
-    const bool copied = m_platform.setClipboardText(text);
-    m_status->setText(copied ? QString()
-                             : QString::fromUtf8(status::kClipboardFailed.data(),
-                                                 static_cast<qsizetype>(status::kClipboardFailed.size())));
-    return copied;
-}
-
-void ChartWindow::saveWith(const char* what, const std::string& filter,
-                           bool (ChartWindow::*save)(const std::string&) const)
-{
-    const bool es = spanish(chart());
-    const std::string path =
-        m_platform.saveFileName((es ? "Guardar " : "Save ") + std::string(what), filter, m_lastFolder);
-    if (path.empty())
-        return;
-    m_lastFolder = std::filesystem::path(path).parent_path().string();
-    report((this->*save)(path), path);
-}
-
-void ChartWindow::report(bool done, const std::string& path)
-{
-    m_status->setText(
-        done ? QString::fromStdString(path)
-             : QString::fromUtf8(status::kSaveFailed.data(), static_cast<qsizetype>(status::kSaveFailed.size())));
 }
 
 } // namespace tubrix::ui

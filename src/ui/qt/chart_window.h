@@ -1,15 +1,13 @@
 #pragma once
 // The hydraulic-elements chart in a window of its own, beside the main
 // window: the chart with a readout where the pointer is, and the buttons
-// that save it as PNG or SVG and copy or save its rating table.
+// that save it as PNG or SVG and copy or save its rating table. What the
+// buttons do is the model's; the window paints.
 
-#include "ui/elements_chart.h"
-#include "ui/platform.h"
+#include "ui/chart_window_model.h"
 
 #include <QDialog>
 
-#include <memory>
-#include <optional>
 #include <string>
 
 class QLabel;
@@ -26,26 +24,22 @@ class ChartWindow : public QDialog {
 
     // Shows a new chart (after a calculation, a change of language or of
     // units).
-    void setChart(ElementsChart chart);
+    void setChart(drawing::ElementsChart chart);
 
-    // What the buttons do once a file name is chosen; false when the file
-    // could not be written.
+    // The chart as a picture file; false when it could not be written.
     bool savePng(const std::string& path) const;
     bool saveSvg(const std::string& path) const;
-    bool saveTable(const std::string& path) const;
-    bool copyTable();
 
-    const ElementsChart* chart() const;
+    ChartWindowModel& model() { return m_model; }
+    const drawing::ElementsChart* chart() const { return m_model.chart(); }
 
   private:
-    void saveWith(const char* what, const std::string& filter, bool (ChartWindow::*save)(const std::string&) const);
-    void report(bool done, const std::string& path);
+    void render();
 
-    PlatformServices& m_platform;
+    ChartWindowModel m_model;
     ChartView* m_view = nullptr;
     QLabel* m_status = nullptr;
-    QPushButton* m_buttons[4] = {};
-    std::string m_lastFolder;
+    QPushButton* m_buttons[kChartButtonCount] = {};
 };
 
 } // namespace tubrix::ui

@@ -1,6 +1,5 @@
 #include "ui/qt/main_window.h"
 
-#include "ui/batch_job.h"
 #include "ui/layout.h"
 #include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
@@ -21,7 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -183,42 +181,31 @@ void MainWindow::showChart()
 
 void MainWindow::runBatch()
 {
-    const bool es = m_model.language() == Language::Spanish;
-    const std::string input = m_platform.openFileName(
-        es ? "Lote: fichero de tramos (CSV)" : "Batch: reaches file (CSV)", "CSV (*.csv *.txt)", m_batchFolder);
-    if (input.empty())
+    const std::shared_ptr<BatchJob> job = m_model.startBatch();
+    if (!job)
         return;
-    m_batchFolder = std::filesystem::path(input).parent_path().string();
-    const std::filesystem::path in(input);
-    const std::string suggested =
-        (in.parent_path() / (in.stem().string() + (es ? "-resultados.csv" : "-results.csv"))).string();
-    const std::string output = m_platform.saveFileName(
-        es ? "Lote: fichero de resultados (CSV)" : "Batch: results file (CSV)", "CSV (*.csv)", suggested);
-    if (output.empty())
-        return;
-
     // The run goes on its own thread; the window only looks at its
     // progress, so it stays responsive, and Cancel stops it after the rows
     // in hand.
-    auto job = std::make_shared<BatchJob>(m_model.session().tables, m_model.session().units);
-    job->start(input, output);
-    auto* progress = new QProgressDialog(es ? "Calculando el lote…" : "Calculating the batch…",
-                                         es ? "Cancelar" : "Cancel", 0, 1000, this);
+    const Language language = m_model.language();
+    auto* progress = new QProgressDialog(qs(windowText(WindowText::BatchRunning, language)),
+                                         qs(windowText(WindowText::Cancel, language)), 0, 1000, this);
     progress->setObjectName("BatchProgress");
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
     progress->setAttribute(Qt::WA_DeleteOnClose);
     connect(progress, &QProgressDialog::canceled, this, [job] { job->cancel(); });
     auto* timer = new QTimer(progress);
-    connect(timer, &QTimer::timeout, this, [this, job, progress, timer, es] {
+    connect(timer, &QTimer::timeout, this, [this, job, progress, timer, language] {
         progress->setValue(static_cast<int>(job->fraction() * 999));
-        progress->setLabelText(QString::number(job->rows()) + (es ? " filas" : " rows"));
+        progress->setLabelText(QString::fromStdString(
+            sheet::filledIn(windowText(WindowText::BatchRows, language), {std::to_string(job->rows())})));
         if (!job->finished())
             return;
         timer->stop();
         progress->close();
-        QMessageBox box(QMessageBox::Information, es ? "Lote" : "Batch",
-                        QString::fromStdString(job->summaryText(m_model.language())), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Information, qs(windowText(WindowText::BatchTitle, language)),
+                        QString::fromStdString(job->summaryText(language)), QMessageBox::Ok, this);
         box.setObjectName("BatchSummary");
         box.exec();
     });

@@ -63,7 +63,6 @@ class MainWindow : public QWidget {
     std::map<Button, QPushButton*> m_buttons;
     std::map<Action, QPushButton*> m_actions;
     std::unique_ptr<ChartWindow> m_chartWindow;
-    std::string m_batchFolder;
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
     QComboBox* m_languages = nullptr;

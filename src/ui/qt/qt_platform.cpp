@@ -86,7 +86,7 @@ bool QtPlatformServices::setClipboardText(const std::string& text)
 
 bool QtPlatformServices::writeCalculationSheet(const reports::ReportSource& source, const std::string& path)
 {
-    return ui::writeCalculationSheet(source, paperFor(QLocale::system()), path);
+    return print::writeCalculationSheet(source, print::paperFor(QLocale::system()), path);
 }
 
 } // namespace tubrix::ui

@@ -12,7 +12,7 @@ SectionView::SectionView(QWidget* parent) : QWidget(parent)
     setPalette(p);
 }
 
-void SectionView::setDrawing(SectionDrawing drawing)
+void SectionView::setDrawing(drawing::SectionDrawing drawing)
 {
     m_drawing = std::move(drawing);
     update();
@@ -21,7 +21,7 @@ void SectionView::setDrawing(SectionDrawing drawing)
 void SectionView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintSection(painter, scene());
+    print::paintSection(painter, scene());
 }
 
 } // namespace tubrix::ui

@@ -3,8 +3,8 @@
 // the critical depth after a calculation, and the dimension marks, each
 // label placed where no line crosses it.
 
+#include "drawing/section_drawing.h"
 #include "print/section_painter.h"
-#include "ui/section_drawing.h"
 
 #include <QWidget>
 
@@ -13,16 +13,16 @@ namespace tubrix::ui {
 class SectionView : public QWidget {
   public:
     explicit SectionView(QWidget* parent = nullptr);
-    void setDrawing(SectionDrawing drawing);
+    void setDrawing(drawing::SectionDrawing drawing);
 
     // The scene for the view's present size and font.
-    SectionScene scene() const { return layoutSection(m_drawing, rect(), font()); }
+    print::SectionScene scene() const { return print::layoutSection(m_drawing, rect(), font()); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    SectionDrawing m_drawing;
+    drawing::SectionDrawing m_drawing;
 };
 
 } // namespace tubrix::ui

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tubrix::sheet {
+namespace tubrix::text {
 
 // True when the bytes are well-formed UTF-8: no overlong forms, no
 // surrogates, nothing past U+10FFFF, no sequence cut short.
@@ -21,17 +21,9 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // UTF-8 bytes as they are; anything else read as Windows-1252.
 std::string utf8OrWindows1252(std::string_view bytes);
 
-// A comma-separated file's cell (RFC 4180): the text between double quotes
-// with its own quotes doubled.
-std::string quotedCell(std::string_view text);
-
-// The text as a cell of a file whose cells are separated by `separator`:
-// as it is, or quoted when it holds the separator, a quote or a line break.
-std::string csvCell(std::string_view text, char separator);
-
 // A text that lives on one line of a file and in one cell of a report: as
 // utf8OrWindows1252, with every control character (line breaks and tabs
 // among them) replaced by a space.
 std::string singleLineText(std::string_view bytes);
 
-} // namespace tubrix::sheet
+} // namespace tubrix::text

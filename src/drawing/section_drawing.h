@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tubrix::ui {
+namespace tubrix::drawing {
 
 struct Point {
     double x, z;
@@ -47,11 +47,13 @@ using LengthText = std::function<std::string(double metres)>;
 SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, const LengthText& lengthText = {});
 
 // The depths of a calculated record (in the shown units) in metres, with the
-// other normal depth of its discharge where there is one.
-FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, const units::FactoresUnidad& factors);
+// other normal depth of its discharge (`secondDepth`, in the shown depth
+// unit) where there is one.
+FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, std::optional<double> secondDepth,
+                          const units::FactoresUnidad& factors);
 
 // Lengths in metres written in the current geometry unit ("1000 mm").
 LengthText lengthTextIn(const units::TablasUnidades& tables, const units::UnidadesActuales& current,
                         const sheet::NumberFormat& format);
 
-} // namespace tubrix::ui
+} // namespace tubrix::drawing

@@ -9,17 +9,17 @@
 // with their texts in the window's language and decimal mark, and the
 // readout of absolute values, in the units the user chose, at any depth.
 
+#include "drawing/section_drawing.h"
 #include "reports/rating_table.h"
 #include "sheet/captions.h"
 #include "sheet/number_text.h"
-#include "ui/section_drawing.h"
 #include "units/current_units.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace tubrix::ui {
+namespace tubrix::drawing {
 
 struct ChartPoint {
     double ratio;  // horizontal: the curve's ratio to the full section
@@ -72,8 +72,10 @@ class ElementsChart {
     std::string fixed(double value, int decimals) const;
 
     // The rating table behind the chart, as CSV for a spreadsheet in the
-    // user's decimal mark (';' between cells with the comma).
+    // user's decimal mark (';' between cells with the comma), or with the
+    // cells separated by `separator`.
     std::string tableCsv() const;
+    std::string tableCsv(char separator) const;
 
   private:
     std::string depthText(double metres) const;
@@ -89,4 +91,4 @@ class ElementsChart {
     double m_maxRatio = 1.2;
 };
 
-} // namespace tubrix::ui
+} // namespace tubrix::drawing

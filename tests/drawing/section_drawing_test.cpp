@@ -1,5 +1,5 @@
+#include "drawing/section_drawing.h"
 #include "engine/geometry.h"
-#include "ui/section_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tubrix::ui {
+namespace tubrix::drawing {
 namespace {
 
 TEST(SectionDrawing, OutlineFollowsTheSectionToScale)
@@ -75,4 +75,4 @@ TEST(SectionDrawing, WidthsTooLargeToDrawGiveTheUnitOutline)
 }
 
 } // namespace
-} // namespace tubrix::ui
+} // namespace tubrix::drawing

@@ -1,14 +1,13 @@
-#include "ui/section_drawing.h"
+#include "drawing/section_drawing.h"
 
 #include "engine/fault.h"
 #include "engine/geometry.h"
-#include "sheet/second_depth.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace tubrix::ui {
+namespace tubrix::drawing {
 
 namespace {
 
@@ -107,20 +106,21 @@ SectionDrawing draw(double WN, bool known, const std::optional<FlowToDraw>& flow
 
 } // namespace
 
-FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, const units::FactoresUnidad& factors)
+FlowToDraw calculatedFlow(const engine::HojaCalculo& shown, std::optional<double> secondDepth,
+                          const units::FactoresUnidad& factors)
 {
-    const double depthFactor = factors[units::kCalado];
+    const double depthFactor = factors[units::Magnitud::Calado];
     FlowToDraw flow{shown.y / depthFactor, shown.ycrit / depthFactor};
-    if (const std::optional<double> y2 = sheet::otherNormalDepth(shown, factors))
-        flow.y2 = *y2 / depthFactor;
+    if (secondDepth)
+        flow.y2 = *secondDepth / depthFactor;
     return flow;
 }
 
 LengthText lengthTextIn(const units::TablasUnidades& tables, const units::UnidadesActuales& current,
                         const sheet::NumberFormat& format)
 {
-    const double factor = units::refreshFactors(tables, current)[units::kGeometria];
-    const std::string unit = units::unitName(tables, current, units::kGeometria);
+    const double factor = units::refreshFactors(tables, current)[units::Magnitud::Geometria];
+    const std::string unit = units::unitName(tables, current, units::Magnitud::Geometria);
     return [factor, unit, format](double metres) {
         return sheet::generalNumberText(metres * factor, format) + " " + unit;
     };
@@ -140,4 +140,4 @@ SectionDrawing drawSection(double WN, const std::optional<FlowToDraw>& flow, con
     return draw(1.0, false, std::nullopt, {});
 }
 
-} // namespace tubrix::ui
+} // namespace tubrix::drawing

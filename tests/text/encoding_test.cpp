@@ -1,8 +1,9 @@
-#include "sheet/text_encoding.h"
+#include "text/csv_cell.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 
-namespace tubrix::sheet {
+namespace tubrix::text {
 namespace {
 
 TEST(TextEncoding, TellsWellFormedUtf8)
@@ -43,4 +44,4 @@ TEST(TextEncoding, OneLineTexts)
 }
 
 } // namespace
-} // namespace tubrix::sheet
+} // namespace tubrix::text

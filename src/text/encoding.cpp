@@ -1,9 +1,9 @@
-#include "sheet/text_encoding.h"
+#include "text/encoding.h"
 
 #include <array>
 #include <cstdint>
 
-namespace tubrix::sheet {
+namespace tubrix::text {
 
 namespace {
 
@@ -94,26 +94,6 @@ std::string utf8OrWindows1252(std::string_view bytes)
     return isValidUtf8(bytes) ? std::string(bytes) : windows1252ToUtf8(bytes);
 }
 
-std::string quotedCell(std::string_view text)
-{
-    std::string quoted(1, '"');
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-std::string csvCell(std::string_view text, char separator)
-{
-    for (char c : text)
-        if (c == separator || c == '"' || c == '\r' || c == '\n')
-            return quotedCell(text);
-    return std::string(text);
-}
-
 std::string singleLineText(std::string_view bytes)
 {
     std::string text = utf8OrWindows1252(bytes);
@@ -123,4 +103,4 @@ std::string singleLineText(std::string_view bytes)
     return text;
 }
 
-} // namespace tubrix::sheet
+} // namespace tubrix::text

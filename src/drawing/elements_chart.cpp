@@ -1,22 +1,18 @@
-#include "ui/elements_chart.h"
+#include "drawing/elements_chart.h"
 
+#include "drawing/drawing_texts.h"
 #include "engine/hydraulic_elements.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace tubrix::ui {
+namespace tubrix::drawing {
 
 namespace {
 
 // Enough rows for smooth curves; the marked depths come on top of them.
 constexpr int kChartRows = 1001;
-
-bool spanish(sheet::Language language)
-{
-    return language == sheet::Language::Spanish;
-}
 
 } // namespace
 
@@ -75,7 +71,7 @@ ElementsChart::ElementsChart(const ChartSource& source)
     };
     const reports::RatingRow peakQ = peakOf(series[0].second);
     const reports::RatingRow peakV = peakOf(series[1].second);
-    const std::string maxWord = spanish(m_language) ? " máx = " : " max = ";
+    const std::string maxWord(drawingText(DrawingText::Maximum, m_language));
     m_marks.push_back(
         {ChartMark::Kind::PeakDischarge,
          {peakQ.elements.QRatio, peakQ.elements.yRatio},
@@ -88,7 +84,7 @@ ElementsChart::ElementsChart(const ChartSource& source)
 
 std::string ElementsChart::title() const
 {
-    return spanish(m_language) ? "Elementos hidráulicos de la sección" : "Hydraulic elements of the section";
+    return std::string(drawingText(DrawingText::ChartTitle, m_language));
 }
 
 std::string ElementsChart::verticalCaption() const
@@ -98,7 +94,7 @@ std::string ElementsChart::verticalCaption() const
 
 std::string ElementsChart::horizontalCaption() const
 {
-    return spanish(m_language) ? "Relación con la sección llena" : "Ratio to the full section";
+    return std::string(drawingText(DrawingText::ChartRatioAxis, m_language));
 }
 
 std::string ElementsChart::fixed(double value, int decimals) const
@@ -113,9 +109,9 @@ std::string ElementsChart::fixed(double value, int decimals) const
 
 std::string ElementsChart::depthText(double metres) const
 {
-    const double factor = units::refreshFactors(m_tables, m_current)[units::kCalado];
+    const double factor = units::refreshFactors(m_tables, m_current)[units::Magnitud::Calado];
     return sheet::generalNumberText(std::round(metres * factor * 1e4) / 1e4, m_format) + " " +
-           units::unitName(m_tables, m_current, units::kCalado);
+           units::unitName(m_tables, m_current, units::Magnitud::Calado);
 }
 
 std::vector<std::string> ElementsChart::readout(double yRatio) const
@@ -129,7 +125,7 @@ std::vector<std::string> ElementsChart::readout(double yRatio) const
     std::vector<std::string> lines;
     for (const reports::RatingColumn& column : reports::ratingColumns()) {
         std::string unit;
-        if (column.magnitude != 0)
+        if (column.magnitude != units::Magnitud::Ninguna)
             unit.append(" ").append(units::unitName(m_tables, m_current, column.magnitude));
         lines.push_back(std::string(column.key) + " = " +
                         sheet::generalNumberText(reports::columnValue(column, row, factors), m_format) + unit);
@@ -139,10 +135,14 @@ std::vector<std::string> ElementsChart::readout(double yRatio) const
 
 std::string ElementsChart::tableCsv() const
 {
-    if (!m_table)
-        return {};
-    return reports::ratingTableCsv(*m_table, m_tables, m_current, m_format,
-                                   m_format.decimalSeparator == "," ? ';' : ',');
+    return tableCsv(m_format.decimalSeparator == "," ? ';' : ',');
 }
 
-} // namespace tubrix::ui
+std::string ElementsChart::tableCsv(char separator) const
+{
+    if (!m_table)
+        return {};
+    return reports::ratingTableCsv(*m_table, m_tables, m_current, m_format, separator);
+}
+
+} // namespace tubrix::drawing

@@ -1,0 +1,34 @@
+#pragma once
+// tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..]
+//                  [--csv [--decimal comma] | --json]
+// The rating table (hydraulic elements) of a section.
+
+#include "units/unit_tables.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace tubrix::cli {
+
+struct CurveCommand {
+    int points = 0;
+    bool csv = false;
+    bool json = false;
+    std::string decimal = "point";
+    std::string units;
+    std::vector<std::string> assignments;
+};
+
+CLI::App* addCurveCommand(CLI::App& app, CurveCommand& command);
+
+// Exit status: 0 printed, 1 the section is refused, 2 a command line it
+// cannot read.
+int runCurveCommand(const CurveCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                    std::ostream& err);
+
+} // namespace tubrix::cli

@@ -1,0 +1,21 @@
+#include "drawing/drawing_texts.h"
+
+namespace tubrix::drawing {
+
+namespace {
+
+// In the order of DrawingText.
+constexpr sheet::Texts kTexts[] = {
+    {"Elementos hidráulicos de la sección", "Hydraulic elements of the section"},
+    {"Relación con la sección llena", "Ratio to the full section"},
+    {" máx = ", " max = "},
+};
+
+} // namespace
+
+std::string_view drawingText(DrawingText text, sheet::Language language)
+{
+    return sheet::textIn(kTexts[static_cast<int>(text)], language);
+}
+
+} // namespace tubrix::drawing

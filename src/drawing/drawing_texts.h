@@ -1,0 +1,19 @@
+#pragma once
+// The texts of the drawings that follow the language, one column per
+// language.
+
+#include "sheet/language.h"
+
+#include <string_view>
+
+namespace tubrix::drawing {
+
+enum class DrawingText {
+    ChartTitle,     // the chart's heading
+    ChartRatioAxis, // the caption of the ratios' axis
+    Maximum,        // " máx = " in "Q/Qll máx = 1.063"
+};
+
+std::string_view drawingText(DrawingText text, sheet::Language language);
+
+} // namespace tubrix::drawing
