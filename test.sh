@@ -19,3 +19,4 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LSAN_OPTIONS=suppressions=$PWD/
   ctest --test-dir "$(scripts/build_dir.sh)" --output-on-failure -j"$(nproc)"
 
 scripts/check_format.sh
+scripts/check_layers.sh

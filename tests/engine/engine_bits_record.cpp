@@ -70,6 +70,11 @@ class Line {
 
 } // namespace
 
+std::span<double HojaCalculo::*const> recordedFields()
+{
+    return kFields;
+}
+
 std::string recordEngineBitsLine(const std::string& text)
 {
     std::istringstream in(text);

@@ -5,9 +5,15 @@
 // with every result as a hex float, then for a search its trial counts and
 // whether it ended on its tolerance.
 
+#include "engine/hoja_calculo.h"
+
+#include <span>
 #include <string>
 
 namespace tubrix::engine {
+
+// The record's numeric fields in the order a method line records them.
+std::span<double HojaCalculo::*const> recordedFields();
 
 // The line whose given part is that of `line`, with the results the engine
 // computes for it now. A line of no known kind comes back as it is.

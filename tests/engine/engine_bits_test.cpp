@@ -50,20 +50,6 @@ void expectCounts(std::istringstream& in, long iterations, long evaluations, boo
     EXPECT_EQ(ended, recordedEnd != 0);
 }
 
-constexpr double HojaCalculo::*kFields[] = {
-    &HojaCalculo::WN,    &HojaCalculo::n,          &HojaCalculo::i,
-    &HojaCalculo::y,     &HojaCalculo::A,          &HojaCalculo::T,
-    &HojaCalculo::Pm,    &HojaCalculo::Q,          &HojaCalculo::v,
-    &HojaCalculo::Rh,    &HojaCalculo::HN,         &HojaCalculo::PorcY,
-    &HojaCalculo::Amax,  &HojaCalculo::PorcA,      &HojaCalculo::K,
-    &HojaCalculo::L,     &HojaCalculo::F,          &HojaCalculo::hv,
-    &HojaCalculo::E,     &HojaCalculo::ResManning, &HojaCalculo::ResContinuidad,
-    &HojaCalculo::yQll,  &HojaCalculo::Qll,        &HojaCalculo::vQll,
-    &HojaCalculo::yQmax, &HojaCalculo::Qmax,       &HojaCalculo::vQmax,
-    &HojaCalculo::icrit, &HojaCalculo::ycrit,      &HojaCalculo::vcrit,
-    &HojaCalculo::Emin,  &HojaCalculo::yConj,      &HojaCalculo::vConj,
-};
-
 TEST(EngineBits, EveryResultAsRecorded)
 {
     std::ifstream file(std::filesystem::path(TUBRIX_TEST_DATA) / "engine_bits.txt");
@@ -91,7 +77,7 @@ TEST(EngineBits, EveryResultAsRecorded)
             }
             EXPECT_EQ(actual, outcome);
             EXPECT_EQ(h.TipoFlujo.empty() ? "-" : h.TipoFlujo, flowType);
-            for (double HojaCalculo::*field : kFields)
+            for (double HojaCalculo::*field : recordedFields())
                 expectSameBits(h.*field, hex(in), "a field");
             ++cases;
         } else if (kind == "area") {
