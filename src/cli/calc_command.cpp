@@ -18,6 +18,8 @@ CLI::App* addCalcCommand(CLI::App& app, CalcCommand& command)
     calc->add_option("--method", command.method, "Calculation method, 1 to 13")
         ->required()
         ->check(CLI::Range(1, sheet::kMethodCount));
+    calc->add_option("--friction", command.friction, "Friction law: manning (default), colebrook, colebrook-dwa");
+    calc->add_option("--temperature", command.temperature, "Water temperature (°C), for the viscosity nu");
     calc->add_option("--units", command.units, "Unit positions of discharge, velocity, geometry, depth, slope, area");
     calc->add_option("--lang", command.language, "Names of the rows: es (default) or en")
         ->check(CLI::IsMember({"es", "en"}));
@@ -35,9 +37,11 @@ int runCalcCommand(const CalcCommand& command, const units::TablasUnidades& tabl
     engine::HojaCalculo record;
     try {
         current = parseUnits(command.units, tables);
+        record.friction = parseFriction(command.friction);
         std::set<std::string> given;
         for (const std::string& assignment : command.assignments)
             assign(record, assignment, given);
+        applyWaterTemperature(record, command.temperature, given);
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }

@@ -1,11 +1,13 @@
 #pragma once
-// tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json]
+// tubrix-cli calc --method N [--friction LAW] [--temperature C]
+//                 [--units Q,V,G,D,S,A] [--lang es|en] [--json]
 //                 [--pdf OUT.pdf] FIELD=VALUE ...
 // One calculation: its sheet as readable rows or one JSON object.
 
 #include "units/unit_tables.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace tubrix::cli {
 
 struct CalcCommand {
     int method = 0;
+    std::string friction = "manning";
+    std::optional<double> temperature;
     std::string units;
     std::string language = "es";
     bool json = false;

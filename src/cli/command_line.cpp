@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "engine/friction.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
@@ -14,7 +16,8 @@
 namespace tubrix::cli {
 
 const char* const kUsage =
-    "usage: tubrix-cli calc --method N [--units Q,V,G,D,S,A] [--lang es|en] [--json] [--pdf OUT.pdf] FIELD=VALUE ... "
+    "usage: tubrix-cli calc --method N [--friction LAW] [--units Q,V,G,D,S,A] [--lang es|en] [--json] [--pdf OUT.pdf] "
+    "FIELD=VALUE ... "
     "| tubrix-cli open FILE [--json | --report | --summary] [--pdf OUT.pdf] | "
     "tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..] [--csv [--decimal comma] | --json] | "
     "tubrix-cli batch IN.csv [-o OUT.csv] [--units ..] [--json] [--separator ,|;] [--decimal point|comma]";
@@ -30,6 +33,14 @@ constexpr const char* kFieldHelp = R"(Given values, FIELD=VALUE:
 
 Methods and their given values (always WN):
 {methods}
+
+Friction, --friction manning|colebrook|colebrook-dwa: Manning's formula with
+n (the default), or the Prandtl-Colebrook law with the operational roughness
+kb (in the geometry unit, as WN) and the water's kinematic viscosity nu
+(m²/s, default 1.31E-06, water at 10 °C; or --temperature C for water at
+C °C): colebrook applies the law at every depth with that depth's Rh,
+colebrook-dwa to the full section, scaled to a depth by (Rh/Rh full)^0.625.
+A method given n is given kb, and a method that finds n finds kb.
 
 Units, --units Q,V,G,D,S,A: the position of the unit of each magnitude,
 default {defaultUnits}:
@@ -164,6 +175,26 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
     return current;
 }
 
+engine::FrictionLaw parseFriction(const std::string& key)
+{
+    const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(key);
+    if (!law)
+        throw UsageError("--friction takes manning, colebrook or colebrook-dwa, not '" + key + "'");
+    return law->law;
+}
+
+void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<double>& celsius,
+                           const std::set<std::string>& given)
+{
+    if (!celsius)
+        return;
+    if (given.count("nu"))
+        throw UsageError("give the viscosity nu or --temperature, not both");
+    if (!(*celsius >= 0 && *celsius <= 100))
+        throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
+    record.nu = engine::ViscosidadAgua(*celsius);
+}
+
 void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given)
 {
     const size_t equals = assignment.find('=');
@@ -181,13 +212,19 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
         record.TipoFlujo = text::singleLineText(value);
         return;
     }
-    const sheet::NumericRow* row = sheet::numericRowNamed(field);
-    if (!row)
-        throw UsageError("unknown field '" + field + "' (fields: WN, n, i, Q, y, v, F, PorcY, Titulo, ...)");
+    // The roughness kb and the viscosity nu of Prandtl–Colebrook are fields
+    // too, whatever law the command line chooses.
+    double engine::HojaCalculo::*member = &engine::HojaCalculo::nu;
+    if (field != "nu") {
+        const sheet::NumericRow* row = field == "kb" ? &sheet::roughnessRowKb() : sheet::numericRowNamed(field);
+        if (!row)
+            throw UsageError("unknown field '" + field + "' (fields: WN, n, i, Q, y, v, F, PorcY, kb, nu, Titulo, ...)");
+        member = row->member;
+    }
     const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());
     if (!number)
         throw UsageError("the value of " + field + ", '" + value + "', is not a number");
-    record.*row->member = *number;
+    record.*member = *number;
 }
 
 int usageError(std::ostream& err, const std::string& message)

@@ -6,6 +6,7 @@
 #include "engine/hoja_calculo.h"
 #include "units/current_units.h"
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,14 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
 // One FIELD=VALUE into the record; a field given twice is a mistake of the
 // command line, not a choice of the last value. Throws UsageError.
 void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given);
+
+// "--friction manning|colebrook|colebrook-dwa"; throws UsageError.
+engine::FrictionLaw parseFriction(const std::string& key);
+
+// "--temperature C": the water's viscosity at C °C into the record, unless
+// the command line also gives nu (a UsageError).
+void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<double>& celsius,
+                           const std::set<std::string>& given);
 
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);

@@ -18,6 +18,8 @@ CLI::App* addCurveCommand(CLI::App& app, CurveCommand& command)
     curve->add_option("--points", command.points, "Evenly spaced depths, 2 to 100000 (default 101)")
         ->check(CLI::Range(reports::kMinRatingPoints, reports::kMaxRatingPoints));
     curve->add_option("--units", command.units, "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    curve->add_option("--friction", command.friction, "Friction law: manning (default), colebrook, colebrook-dwa");
+    curve->add_option("--temperature", command.temperature, "Water temperature (°C), for the viscosity nu");
     CLI::Option* csvFlag = curve->add_flag("--csv", command.csv, "Write CSV for a spreadsheet");
     CLI::Option* jsonFlag = curve->add_flag("--json", command.json, "Print one JSON object");
     curve->add_option("--decimal", command.decimal, "CSV decimal mark: point (',' between cells) or comma (';')")
@@ -35,11 +37,13 @@ int runCurveCommand(const CurveCommand& command, const units::TablasUnidades& ta
     std::set<std::string> given;
     try {
         current = parseUnits(command.units, tables);
+        record.friction = parseFriction(command.friction);
         for (const std::string& assignment : command.assignments)
             assign(record, assignment, given);
         for (const std::string& field : given)
-            if (field != "WN" && field != "n" && field != "i" && field != "Q")
-                throw UsageError("curve takes WN, n, i and optionally Q, not " + field);
+            if (field != "WN" && field != "n" && field != "kb" && field != "nu" && field != "i" && field != "Q")
+                throw UsageError("curve takes WN, n (or kb and nu), i and optionally Q, not " + field);
+        applyWaterTemperature(record, command.temperature, given);
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }

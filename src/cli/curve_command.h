@@ -1,11 +1,12 @@
 #pragma once
-// tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--points N] [--units ..]
+// tubrix-cli curve WN=.. n=.. i=.. [Q=..] [--friction LAW] [--points N] [--units ..]
 //                  [--csv [--decimal comma] | --json]
 // The rating table (hydraulic elements) of a section.
 
 #include "units/unit_tables.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace tubrix::cli {
 
 struct CurveCommand {
     int points = 0;
+    std::string friction = "manning";
+    std::optional<double> temperature;
     bool csv = false;
     bool json = false;
     std::string decimal = "point";

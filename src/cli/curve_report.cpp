@@ -1,5 +1,6 @@
 #include "cli/curve_report.h"
 
+#include "sheet/friction_laws.h"
 #include "sheet/number_text.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ std::string readableRatingTable(const reports::RatingTable& table, const units::
         for (size_t k = 0; k < line.size(); ++k)
             widths[k] = std::max(widths[k], columnsOf(line[k]));
     std::string out;
+    if (table.friction != engine::FrictionLaw::Manning)
+        out += "friction: " + std::string(sheet::frictionLawSpec(table.friction).key) +
+               ", kb = " + sheet::generalNumberText(table.kb * factors[units::Magnitud::Geometria], point) + " " +
+               units::unitName(tables, current, units::Magnitud::Geometria) +
+               ", nu = " + sheet::generalNumberText(table.nu, point) + " m²/s\n";
     for (const auto& line : cells) {
         std::string text;
         for (size_t k = 0; k < line.size(); ++k) {
@@ -57,6 +63,11 @@ nlohmann::ordered_json ratingTableJson(const reports::RatingTable& table, const 
     const units::FactoresUnidad factors = units::refreshFactors(tables, current);
     nlohmann::ordered_json j;
     j["units"] = units::unitNames(tables, current);
+    if (table.friction != engine::FrictionLaw::Manning) {
+        j["friction"] = sheet::frictionLawSpec(table.friction).key;
+        j["kb"] = table.kb * factors[units::Magnitud::Geometria];
+        j["nu"] = table.nu;
+    }
     j["HN"] = table.full.HN * factors[units::Magnitud::Geometria];
     j["Qll"] = table.full.Qll * factors[units::Magnitud::Caudal];
     j["vll"] = table.full.vll * factors[units::Magnitud::Velocidad];

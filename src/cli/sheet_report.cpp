@@ -1,6 +1,7 @@
 #include "cli/sheet_report.h"
 
 #include "cli/cli_texts.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
 
@@ -27,10 +28,11 @@ std::string padded(const std::string& text, size_t width)
 
 void writeRow(std::ostringstream& out, int rowIndex, const SheetView& view, const sheet::BoxTexts& values)
 {
-    const sheet::NumericRow* row = sheet::numericRowAt(rowIndex);
+    const engine::FrictionLaw law = view.record.friction;
+    const sheet::NumericRow* row = sheet::numericRowAt(rowIndex, law);
     const int element = row ? row->symbolElement : rowIndex;
-    const std::string name(sheet::rowNameCaption(rowIndex, view.language));
-    const std::string symbol = sheet::symbolLabelCaption(element, view.language, view.tables, view.current);
+    const std::string name(sheet::rowNameCaption(rowIndex, view.language, law));
+    const std::string symbol = sheet::symbolLabelCaption(element, view.language, view.tables, view.current, law);
     out << "  " << padded(name, 28) << padded(symbol, 30) << values[rowIndex] << '\n';
 }
 
@@ -51,13 +53,16 @@ std::string readableSheet(const SheetView& view)
         out << sheet::rowNameCaption(sheet::kTitleRow, view.language) << ": " << view.record.Titulo << '\n';
     if (view.result.method != 0)
         out << sheet::methodEntry(view.result.method) << '\n';
+    if (view.record.friction != engine::FrictionLaw::Manning)
+        out << sheet::frictionHeading(view.language) << ": " << sheet::frictionCaption(view.record, view.language)
+            << '\n';
     out << view.result.status << '\n';
 
     const bool calculated = view.result.outcome == sheet::Outcome::Calculated;
     sheet::BoxTexts values = sheet::resultTexts(view.record, point);
     if (!calculated) {
         // Only the given values mean anything: show them as typed.
-        for (const sheet::NumericRow& row : sheet::numericRows())
+        for (const sheet::NumericRow& row : sheet::numericRows(view.record.friction))
             values[row.row] = sheet::generalNumberText(view.record.*row.member, point);
         out << '\n';
         for (int row : sheet::inputRows(view.result.method))
@@ -89,12 +94,17 @@ nlohmann::ordered_json sheetJson(const SheetView& view)
 {
     nlohmann::ordered_json j;
     j["method"] = view.result.method;
+    const bool manning = view.record.friction == engine::FrictionLaw::Manning;
+    if (!manning)
+        j["friction"] = sheet::frictionLawSpec(view.record.friction).key;
     j["status"] = view.result.status;
     j["units"] = units::unitNames(view.tables, view.current);
     j["Titulo"] = view.record.Titulo;
     j["TipoFlujo"] = view.record.TipoFlujo;
-    for (const sheet::NumericRow& row : sheet::numericRows())
+    for (const sheet::NumericRow& row : sheet::numericRows(view.record.friction))
         j[std::string(row.field)] = view.record.*row.member;
+    if (!manning)
+        j["nu"] = view.record.nu;
     // The other depth that carries the same discharge, in the depth unit,
     // where there is one.
     if (const std::optional<double> y2 = otherDepth(view))

@@ -1,6 +1,7 @@
 #include "drawing/elements_chart.h"
 
 #include "drawing/drawing_texts.h"
+#include "sheet/friction_laws.h"
 #include "engine/hydraulic_elements.h"
 
 #include <algorithm>
@@ -17,13 +18,17 @@ constexpr int kChartRows = 1001;
 } // namespace
 
 ElementsChart::ElementsChart(const ChartSource& source)
-    : m_tables(source.tables), m_current(source.current), m_language(source.language), m_format(source.format)
+    : m_tables(source.tables), m_current(source.current), m_language(source.language), m_format(source.format),
+      m_friction(source.friction)
 {
     engine::HojaCalculo shown;
     shown.WN = source.WN;
     shown.n = source.n;
     shown.i = source.i;
     shown.Q = source.Q;
+    shown.friction = source.friction;
+    shown.kb = source.kb;
+    shown.nu = source.nu;
     reports::RatingOutcome outcome = reports::buildRatingTable(shown, source.flow.has_value(),
                                                                units::refreshFactors(m_tables, m_current), kChartRows);
     m_status = outcome.status;
@@ -84,7 +89,10 @@ ElementsChart::ElementsChart(const ChartSource& source)
 
 std::string ElementsChart::title() const
 {
-    return std::string(drawingText(DrawingText::ChartTitle, m_language));
+    std::string title(drawingText(DrawingText::ChartTitle, m_language));
+    if (m_friction != engine::FrictionLaw::Manning)
+        title += " (" + std::string(sheet::textIn(sheet::frictionLawSpec(m_friction).name, m_language)) + ")";
+    return title;
 }
 
 std::string ElementsChart::verticalCaption() const

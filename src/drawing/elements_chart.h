@@ -47,6 +47,10 @@ struct ChartSource {
     const units::UnidadesActuales& current;
     sheet::Language language = sheet::Language::Spanish;
     sheet::NumberFormat format;
+    // The friction law and, under Prandtl–Colebrook, kb (shown geometry
+    // unit) and nu (m2/s).
+    engine::FrictionLaw friction = engine::FrictionLaw::Manning;
+    double kb = 0, nu = 0;
 };
 
 class ElementsChart {
@@ -86,6 +90,7 @@ class ElementsChart {
     sheet::NumberFormat m_format;
     std::optional<reports::RatingTable> m_table;
     std::string m_status;
+    engine::FrictionLaw m_friction;
     std::vector<ChartCurve> m_curves;
     std::vector<ChartMark> m_marks;
     double m_maxRatio = 1.2;

@@ -9,6 +9,8 @@ const char* EngineFault::what() const noexcept
     case Kind::InvalidOperation: return "square root or fractional power of a negative number";
     case Kind::Overflow: return "overflow";
     case Kind::NoConvergence: return "the iteration cannot reach its tolerance";
+    case Kind::NoTurbulentFlow: return "the Prandtl-Colebrook law gives no positive velocity";
+    case Kind::BeyondSmoothWall: return "the velocity is above a smooth wall's";
     }
     return "arithmetic fault";
 }

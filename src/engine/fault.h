@@ -17,7 +17,18 @@ namespace tubrix::engine {
 
 class EngineFault : public std::exception {
   public:
-    enum class Kind { DivisionByZero, InvalidOperation, Overflow, NoConvergence };
+    enum class Kind {
+        DivisionByZero,
+        InvalidOperation,
+        Overflow,
+        NoConvergence,
+        // The Prandtl–Colebrook law gives no positive velocity: a slope or a
+        // section too small for turbulent flow.
+        NoTurbulentFlow,
+        // The velocity is above what a smooth wall allows: the roughness kb
+        // that would give it is negative.
+        BeyondSmoothWall,
+    };
 
     explicit EngineFault(Kind kind) noexcept : m_kind(kind) {}
     Kind kind() const noexcept { return m_kind; }
@@ -51,6 +62,15 @@ inline double sqrt(double x)
     if (x < 0.0)
         throw EngineFault(EngineFault::Kind::InvalidOperation);
     return std::sqrt(finite(x));
+}
+
+// Decimal logarithm; an argument that is not positive is an invalid
+// operation.
+inline double log10(double x)
+{
+    if (!(x > 0.0))
+        throw EngineFault(EngineFault::Kind::InvalidOperation);
+    return finite(std::log10(finite(x)));
 }
 
 // x raised to a positive fractional exponent (1/2, 2/3, 4/3); a negative base

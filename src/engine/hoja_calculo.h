@@ -10,6 +10,11 @@
 
 namespace tubrix::engine {
 
+// The friction law of a calculation: Manning's formula with the sheet's n,
+// or the Prandtl–Colebrook law with an operational roughness kb, evaluated
+// at every depth (Colebrook) or by the DWA treatment (engine/friction.h).
+enum class FrictionLaw { Manning, Colebrook, ColebrookDwa };
+
 struct HojaCalculo {
     std::string Titulo{};      // free title, never touched by a calculation
     std::string TipoFlujo{};   // "Subcrítico", "Crítico" or "Supercrítico"
@@ -46,6 +51,12 @@ struct HojaCalculo {
     double Emin = 0;           // minimum specific energy (m)
     double yConj = 0;          // conjugate depth: same energy, other side of ycrit (m)
     double vConj = 0;          // velocity at the conjugate depth (m/s)
+
+    // Beyond the sheet's specified rows: the friction law and, under
+    // Prandtl–Colebrook, the roughness and the water's viscosity.
+    FrictionLaw friction = FrictionLaw::Manning;
+    double kb = 0;       // operational roughness (m)
+    double nu = 1.31e-6; // kinematic viscosity (m2/s), water at 10 °C
 
     bool operator==(const HojaCalculo&) const = default;
 };

@@ -8,12 +8,17 @@ namespace tubrix::engine {
 
 FullSection SeccionLlena(double WN, double n, double i)
 {
+    return SeccionLlena(WN, Friction::manning(n), i);
+}
+
+FullSection SeccionLlena(double WN, const Friction& friction, double i)
+{
     FullSection f;
     f.WN = WN;
-    f.n = n;
+    f.friction = friction;
     f.i = i;
     f.HN = AlturaOvoide(WN);
-    const ReferenceState full = CapacidadSeccionLlena(WN, n, i);
+    const ReferenceState full = friction.full(WN, i);
     f.yFull = full.y;
     const SectionGeometry g = GeometriaOvoide(WN, f.yFull);
     f.Amax = g.A;
@@ -36,7 +41,7 @@ ElementRow ElementosHidraulicos(const FullSection& full, double y)
     r.Pm = g.Pm;
     r.T = g.T;
     r.Rh = RadioHidraulico(g.A, g.Pm);
-    r.v = VelocidadManning(full.i, full.n, r.Rh);
+    r.v = full.friction.velocityOrZero(full.i, r.Rh);
     r.Q = CaudalDesdeVelocidad(r.v, g.A);
     r.F = NumeroFroude(r.v, ProfundidadHidraulica(g.T, g.A));
     r.E = EnergiaEspecifica(r.v, r.y);

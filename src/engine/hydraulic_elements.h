@@ -2,13 +2,14 @@
 // The hydraulic elements of the section: every quantity of uniform flow at
 // a given depth, and its ratio to the full section, for a given width,
 // roughness and slope. They come straight from the section's geometry and
-// Manning's formula: a depth is given, so no search is needed.
+// the friction law: a depth is given, so no search is needed.
 //
 // The full section is taken as CapacidadSeccionLlena takes it, a hair below
 // the crown, so that Q/Qll is exactly 1 there; the crown row itself is
 // evaluated at that depth (at the crown itself the free surface has no
 // width and the Froude number no meaning).
 
+#include "engine/friction.h"
 #include "engine/hydraulics.h"
 
 #include <vector>
@@ -36,14 +37,17 @@ struct ElementRow {
 // The full section of a width, roughness and slope, which the ratios refer
 // to.
 struct FullSection {
-    double WN = 0, n = 0, i = 0;
+    double WN = 0;
+    Friction friction = Friction::manning(0);
+    double i = 0;
     double HN = 0;
     double yFull = 0; // the depth taken as full: a hair below the crown
     double Amax = 0, PmFull = 0, RhFull = 0;
     double Qll = 0, vll = 0;
 };
 
-FullSection SeccionLlena(double WN, double n, double i);
+FullSection SeccionLlena(double WN, const Friction& friction, double i);
+FullSection SeccionLlena(double WN, double n, double i); // under Manning
 
 // The elements at depth y, from the invert (0, an empty section) to the
 // crown (HN, taken as yFull); depths outside are clamped to that range.

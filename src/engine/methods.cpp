@@ -1,6 +1,7 @@
 #include "engine/methods.h"
 
 #include "engine/fault.h"
+#include "engine/friction.h"
 #include "engine/geometry.h"
 #include "engine/hydraulics.h"
 #include "engine/solvers.h"
@@ -29,32 +30,41 @@ void geometryOnce(HojaCalculo& h, const Prepared& p)
         geometry(h);
 }
 
-ReferenceState peakState(const HojaCalculo& h, const Prepared& p)
+ReferenceState peakState(const HojaCalculo& h, const Prepared& p, const Friction& f)
 {
-    if (p.peak && p.peak->WN == h.WN && p.peak->n == h.n && p.peak->i == h.i)
+    if (p.peak && p.peak->WN == h.WN && p.peak->law == h.friction && p.peak->roughness == f.roughness() &&
+        p.peak->nu == h.nu && p.peak->i == h.i)
         return p.peak->state;
-    return CapacidadMaxima(h.WN, h.n, h.i);
+    return f.maximum(h.WN, h.i);
+}
+
+// The record's friction law with the roughness it holds now (given, or
+// found by the method).
+Friction law(const HojaCalculo& h)
+{
+    return Friction::of(h);
 }
 
 // Steps shared by every tail after the flow state: velocity head and
 // energy, the residuals, the reference states and the conjugate depth.
 void referenceStates(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
+    const Friction f = law(h);
     h.hv = AlturaVelocidad(h.v);
     h.E = EnergiaEspecifica(h.v, h.y);
-    h.ResManning = ResiduoManning(h.n, h.v, h.Rh, h.i);
+    h.ResManning = f.residual(h.v, h.Rh, h.i);
     h.ResContinuidad = ResiduoContinuidad(h.v, h.A, h.Q);
 
-    const ReferenceState full = CapacidadSeccionLlena(h.WN, h.n, h.i);
+    const ReferenceState full = f.full(h.WN, h.i);
     h.yQll = full.y;
     h.Qll = full.Q;
     h.vQll = full.v;
-    const ReferenceState peak = peakState(h, p);
+    const ReferenceState peak = peakState(h, p, f);
     h.yQmax = peak.y;
     h.Qmax = peak.Q;
     h.vQmax = peak.v;
 
-    const CriticalState crit = EstadoCritico(h.WN, h.n, h.Q, s);
+    const CriticalState crit = EstadoCritico(h.WN, f, h.Q, s);
     h.ycrit = crit.ycrit;
     h.vcrit = crit.vcrit;
     h.icrit = crit.icrit;
@@ -78,7 +88,8 @@ void commonTail(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 }
 
 // Method 8 keeps the given F and Q: the velocity follows from F, the slope
-// from Manning, and the continuity residual shows the solver's residual.
+// from the friction law, and the continuity residual shows the solver's
+// residual.
 void froudeTail(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.PorcY = PorcentajeCalado(h.y, h.HN);
@@ -86,7 +97,7 @@ void froudeTail(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     h.PorcA = PorcentajeArea(h.A, h.Amax);
     h.L = ProfundidadHidraulica(h.T, h.A);
     h.v = VelocidadDesdeFroude(h.F, h.L);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     h.K = Transporte(h.Q, h.i);
     h.TipoFlujo = TipoDeFlujo(h.F);
     referenceStates(h, s, p);
@@ -101,14 +112,14 @@ void requireConverged(bool converged)
 void method1(HojaCalculo& h, const SolverSet& s, const Prepared& p)
 {
     h.HN = AlturaOvoide(h.WN);
-    const NormalDepthResult normal = CaladoNormal(h.WN, h.n, h.i, h.Q, s.arcs);
+    const NormalDepthResult normal = CaladoNormal(h.WN, law(h), h.i, h.Q, s.arcs);
     h.y = normal.y;
     h.Q = normal.Q;
     requireConverged(normal.converged);
     geometry(h);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -118,7 +129,7 @@ void method2(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometryOnce(h, p);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -128,8 +139,8 @@ void method3(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometry(h);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
-    h.v = VelocidadManning(h.i, h.n, h.Rh);
+    law(h).store(h, law(h).roughnessFromDischarge(h.A, h.Q, h.i, h.Rh));
+    h.v = law(h).velocity(h.i, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -149,7 +160,7 @@ void method4(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     }
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -158,7 +169,7 @@ void method5(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     h.HN = AlturaOvoide(h.WN);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.v = VelocidadManning(h.i, h.n, h.Rh);
+    h.v = law(h).velocity(h.i, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     commonTail(h, s, p);
 }
@@ -169,7 +180,7 @@ void method6(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    h.n = RugosidadManning(h.i, h.v, h.Rh);
+    law(h).store(h, law(h).roughness(h.i, h.v, h.Rh));
     commonTail(h, s, p);
 }
 
@@ -179,7 +190,7 @@ void method7(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -203,7 +214,7 @@ void method9(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -214,7 +225,7 @@ void method10(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometryOnce(h, p);
     h.v = VelocidadDesdeCaudal(h.Q, h.A);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.i = PendienteManning(h.n, h.v, h.Rh);
+    h.i = law(h).slope(h.v, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -224,8 +235,8 @@ void method11(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.n = RugosidadDesdeCaudal(h.A, h.Q, h.i, h.Rh);
-    h.v = VelocidadManning(h.i, h.n, h.Rh);
+    law(h).store(h, law(h).roughnessFromDischarge(h.A, h.Q, h.i, h.Rh));
+    h.v = law(h).velocity(h.i, h.Rh);
     commonTail(h, s, p);
 }
 
@@ -235,7 +246,7 @@ void method12(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     depthFromPercentage(h, p);
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
-    h.v = VelocidadManning(h.i, h.n, h.Rh);
+    h.v = law(h).velocity(h.i, h.Rh);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
     commonTail(h, s, p);
 }
@@ -247,7 +258,7 @@ void method13(HojaCalculo& h, const SolverSet& s, const Prepared& p)
     geometry(h);
     h.Rh = RadioHidraulico(h.A, h.Pm);
     h.Q = CaudalDesdeVelocidad(h.v, h.A);
-    h.n = RugosidadManning(h.i, h.v, h.Rh);
+    law(h).store(h, law(h).roughness(h.i, h.v, h.Rh));
     commonTail(h, s, p);
 }
 

@@ -48,7 +48,9 @@ struct Prepared {
     // The maximum-discharge state for the width, roughness and slope it
     // was computed with; reused where the method's are the same.
     struct Peak {
-        double WN, n, i;
+        double WN;
+        FrictionLaw law;
+        double roughness, nu, i;
         ReferenceState state;
     };
     std::optional<Peak> peak;

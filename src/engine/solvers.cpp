@@ -96,11 +96,11 @@ SolverResult searchIncreasing(double lower, double upper, double target, double 
     return r;
 }
 
-double dischargeAt(const Ovoide& section, double n, double i, double y)
+double dischargeAt(const Ovoide& section, const Friction& friction, double i, double y)
 {
     const SectionGeometry g = section.at(y);
     const double Rh = RadioHidraulico(g.A, g.Pm);
-    const double v = VelocidadManning(i, n, Rh);
+    const double v = friction.velocityOrZero(i, Rh);
     return CaudalDesdeVelocidad(v, g.A);
 }
 
@@ -120,12 +120,22 @@ SolverResult CaladoDesdeArea(double Atarget, double WN, Arcs arcs)
 
 NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Arcs arcs)
 {
+    return CaladoNormal(WN, Friction::manning(n), i, Qtarget, arcs);
+}
+
+NormalDepthResult CaladoNormal(double WN, const Friction& friction, double i, double Qtarget, Arcs arcs)
+{
     // The sheet's discharge is rewritten with the discharge at the depth
     // found, which the last evaluation computed.
     NormalDepthResult r;
     const Ovoide section(WN, arcs);
-    static_cast<SolverResult&>(r) = searchIncreasing(0.0, fullBracket(WN), Qtarget, kDischargeTolerance, [&](double y) {
-        r.Q = dischargeAt(section, n, i, y);
+    // The first trial is the depth of maximum discharge: Manning's fixed
+    // fraction of the width, or the peak the other law's search finds.
+    const double upper = friction.law() == FrictionLaw::Manning
+                             ? fullBracket(WN)
+                             : checked::finite(2.0 * friction.maximum(WN, i).y);
+    static_cast<SolverResult&>(r) = searchIncreasing(0.0, upper, Qtarget, kDischargeTolerance, [&](double y) {
+        r.Q = dischargeAt(section, friction, i, y);
         return r.Q;
     });
     return r;
@@ -133,8 +143,13 @@ NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Ar
 
 std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, double i, double Qtarget)
 {
-    const ReferenceState full = CapacidadSeccionLlena(WN, n, i);
-    const ReferenceState peak = CapacidadMaxima(WN, n, i);
+    return CaladoNormalSuperior(WN, Friction::manning(n), i, Qtarget);
+}
+
+std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, const Friction& friction, double i, double Qtarget)
+{
+    const ReferenceState full = friction.full(WN, i);
+    const ReferenceState peak = friction.maximum(WN, i);
     if (!(Qtarget > full.Q && Qtarget <= peak.Q))
         return std::nullopt;
     NormalDepthResult r;
@@ -148,7 +163,7 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
     // on -Q, which grows.
     const Ovoide section(WN);
     static_cast<SolverResult&>(r) = searchIncreasing(peak.y, full.y, -Qtarget, kDischargeTolerance, [&](double y) {
-        r.Q = dischargeAt(section, n, i, y);
+        r.Q = dischargeAt(section, friction, i, y);
         return -r.Q;
     });
     if (!r.converged)
@@ -156,15 +171,15 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
     return r;
 }
 
-std::optional<double> OtroCaladoNormal(double WN, double n, double i, double Q, double y)
+std::optional<double> OtroCaladoNormal(double WN, const Friction& friction, double i, double Q, double y)
 {
     try {
-        const ReferenceState peak = CapacidadMaxima(WN, n, i);
+        const ReferenceState peak = friction.maximum(WN, i);
         if (y <= peak.y) {
-            if (const std::optional<NormalDepthResult> upper = CaladoNormalSuperior(WN, n, i, Q))
+            if (const std::optional<NormalDepthResult> upper = CaladoNormalSuperior(WN, friction, i, Q))
                 return upper->y;
-        } else if (Q <= peak.Q && Q > CapacidadSeccionLlena(WN, n, i).Q) {
-            const NormalDepthResult lower = CaladoNormal(WN, n, i, Q);
+        } else if (Q <= peak.Q && Q > friction.full(WN, i).Q) {
+            const NormalDepthResult lower = CaladoNormal(WN, friction, i, Q);
             if (lower.converged)
                 return lower.y;
         }
@@ -271,6 +286,11 @@ const SolverSet& fastSolvers()
 
 CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers)
 {
+    return EstadoCritico(WN, Friction::manning(n), Q, solvers);
+}
+
+CriticalState EstadoCritico(double WN, const Friction& friction, double Q, const SolverSet& solvers)
+{
     const double F = 1.0;
     const SolverResult depth = solvers.froudeDepth(WN, Q, F, solvers.arcs);
     if (!depth.converged)
@@ -281,7 +301,7 @@ CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solv
     const double Rh = RadioHidraulico(g.A, g.Pm);
     const double L = ProfundidadHidraulica(g.T, g.A);
     c.vcrit = VelocidadDesdeFroude(1.0, L);
-    c.icrit = PendienteManning(n, c.vcrit, Rh);
+    c.icrit = friction.slope(c.vcrit, Rh);
     c.Emin = EnergiaEspecifica(c.vcrit, c.ycrit);
     return c;
 }

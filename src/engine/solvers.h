@@ -32,6 +32,7 @@
 // Inputs and results are in calculation units (m, m2, m/s, m3/s, m/m).
 // Arithmetic faults throw EngineFault (engine/fault.h).
 
+#include "engine/friction.h"
 #include "engine/geometry.h"
 
 #include <optional>
@@ -57,7 +58,10 @@ struct NormalDepthResult : SolverResult {
 // Bracket [0, 2 * 1.42942 WN]; stops when |Q(y) - Q target| < 1e-11 m3/s.
 // The caller keeps the target at or below the maximum discharge; the search
 // then runs where Q(y) increases and of two depths carrying the same
-// discharge returns the lower.
+// discharge returns the lower. Q(y) follows the friction law (Manning's
+// with roughness n in the first form).
+NormalDepthResult CaladoNormal(double WN, const Friction& friction, double i, double Qtarget,
+                               Arcs arcs = Arcs::PerWidth);
 NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Arcs arcs = Arcs::PerWidth);
 
 // The upper normal depth. Between the full-section discharge Qll and the
@@ -69,6 +73,7 @@ NormalDepthResult CaladoNormal(double WN, double n, double i, double Qtarget, Ar
 // [y(Qmax), y(Qll)], to the same tolerance; at Q = Qmax exactly the two
 // depths meet at y(Qmax); outside (Qll, Qmax] there is none. Throws
 // NoConvergence when the search stops short of its tolerance.
+std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, const Friction& friction, double i, double Qtarget);
 std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, double i, double Qtarget);
 
 // The other normal depth of a uniform flow at depth y: where its discharge
@@ -78,7 +83,7 @@ std::optional<NormalDepthResult> CaladoNormalSuperior(double WN, double n, doubl
 // Nothing when there is none, or when a search cannot reach it: a designer
 // reads it as the depth the flow may jump to near the crown, and its
 // absence never stops a calculation.
-std::optional<double> OtroCaladoNormal(double WN, double n, double i, double Q, double y);
+std::optional<double> OtroCaladoNormal(double WN, const Friction& friction, double i, double Q, double y);
 
 // Bracket [0, 1.5 WN]; stops when |Q_F(y) - Q target| < 1e-10 m3/s, or, from
 // the 50 000th trial on, when it is below 1 m3/s. Q_F(y) = F sqrt(9.81 L) A.
@@ -116,7 +121,10 @@ struct SolverSet {
 const SolverSet& fastSolvers();
 
 // The critical state of discharge Q, with the critical depth from
-// `solvers`; throws NoConvergence when that depth cannot be found.
+// `solvers` and the critical slope from the friction law (Manning's with
+// roughness n in the second form); throws NoConvergence when that depth
+// cannot be found.
+CriticalState EstadoCritico(double WN, const Friction& friction, double Q, const SolverSet& solvers = fastSolvers());
 CriticalState EstadoCritico(double WN, double n, double Q, const SolverSet& solvers = fastSolvers());
 
 // Iteration budgets of the plain loops.

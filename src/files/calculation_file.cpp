@@ -2,6 +2,7 @@
 
 #include "files/bounded_read.h"
 #include "files/safe_save.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/number_text.h"
 #include "sheet/rows.h"
@@ -155,7 +156,18 @@ std::string writeCalculationFile(const CalculationFile& file)
     line(textField(file.record.TipoFlujo));
     for (const sheet::NumericRow& row : sheet::numericRows())
         line(numberText(file.record.*row.member));
-    for (int k = 0; k < kReservedNumbers; ++k)
+    // Under Prandtl–Colebrook the first reserved lines name the law and
+    // hold kb (in the geometry unit) and nu (m2/s): a reader that knows
+    // only Manning finds a text where it wants a number, and refuses the
+    // file instead of reading it as Manning.
+    int reserved = kReservedNumbers;
+    if (file.record.friction != engine::FrictionLaw::Manning) {
+        line(std::string(sheet::frictionLawSpec(file.record.friction).key));
+        line(numberText(file.record.kb));
+        line(numberText(file.record.nu));
+        reserved -= 3;
+    }
+    for (int k = 0; k < reserved; ++k)
         line(numberText(kReservedValue));
     std::string unitLine;
     for (size_t m = 0; m < file.units.size(); ++m) {
@@ -199,7 +211,22 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
             return std::nullopt;
         file.record.*row.member = *value;
     }
-    for (int r = 0; r < kReservedNumbers; ++r)
+    int reserved = kReservedNumbers;
+    if (!number(fields[k])) {
+        const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(fields[k]);
+        if (!law || law->law == engine::FrictionLaw::Manning)
+            return std::nullopt;
+        const std::optional<double> kb = number(fields[k + 1]);
+        const std::optional<double> nu = number(fields[k + 2]);
+        if (!kb || !nu)
+            return std::nullopt;
+        file.record.friction = law->law;
+        file.record.kb = *kb;
+        file.record.nu = *nu;
+        k += 3;
+        reserved -= 3;
+    }
+    for (int r = 0; r < reserved; ++r)
         if (!number(fields[k++]))
             return std::nullopt;
     for (units::Magnitud m : units::kMagnitudes) {

@@ -8,7 +8,10 @@
 //   5      " 0 "                             reserved
 //   6, 7   Titulo, TipoFlujo                 as they stand; quoted when needed
 //   8-40   the 33 numbers of the record      in declaration order
-//   41-60  " 9.81 "                          reserved
+//   41-60  " 9.81 "                          reserved; under Prandtl–Colebrook
+//          lines 41-43 hold the law ("colebrook" or "colebrook-dwa"), kb in
+//          the geometry unit and nu in m2/s, which a Manning-only reader
+//          refuses
 //   61     the seven unit positions          " 1 , 1 , 3 , 1 , 2 , 1 , 2 "
 //   62     "EOF"
 //

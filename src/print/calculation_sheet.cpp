@@ -169,10 +169,11 @@ std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSou
     for (int row : rows) {
         if (row == 0)
             continue;
-        const sheet::NumericRow* numeric = sheet::numericRowAt(row);
+        const engine::FrictionLaw law = source.record.friction;
+        const sheet::NumericRow* numeric = sheet::numericRowAt(row, law);
         const int element = numeric ? numeric->symbolElement : row;
-        table.push_back({qs(sheet::rowNameCaption(row, source.language)),
-                         qs(sheet::symbolLabelCaption(element, source.language, source.tables, source.units)),
+        table.push_back({qs(sheet::rowNameCaption(row, source.language, law)),
+                         qs(sheet::symbolLabelCaption(element, source.language, source.tables, source.units, law)),
                          qs(values[row])});
     }
     return table;
@@ -212,7 +213,8 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     const sheet::BoxTexts results = sheet::resultTexts(source.record, source.format);
     sheet::BoxTexts given = results;
     for (int row : sheet::inputRows(source.method))
-        given[row] = sheet::generalNumberText(source.record.*sheet::numericRowAt(row)->member, source.format);
+        given[row] = sheet::generalNumberText(source.record.*sheet::numericRowAt(row, source.record.friction)->member,
+                                              source.format);
     const double gap = 18;
     const double column = (area.width() - gap) / 2;
     const std::vector<TableRow> inputs = rowsOf(sheet::inputRows(source.method), source, given);
@@ -252,14 +254,18 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     paintSection(painter, layoutSection(section, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
     const drawing::ElementsChart chart(drawing::ChartSource{source.record.WN, source.record.n, source.record.i,
                                                             source.record.Q, flow, source.tables, source.units,
-                                                            source.language, source.format});
+                                                            source.language, source.format, source.record.friction,
+                                                            source.record.kb, source.record.nu});
     painter.drawRect(chartBox);
     paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
     page.advance(drawingHeight + 8);
 
     // The equations and the flow type.
     const QString froude = qs(sheet::generalNumberText(std::round(source.record.F * 1e4) / 1e4, source.format));
-    page.paragraph(text(SheetText::Equations, language), page.font(7.5), QColor(50, 50, 50), 3);
+    const bool manning = source.record.friction == engine::FrictionLaw::Manning;
+    page.paragraph(text(manning ? SheetText::Equations : SheetText::EquationsColebrook, language) +
+                       (manning ? QString() : " " + qs(sheet::frictionCaption(source.record, language)) + "."),
+                   page.font(7.5), QColor(50, 50, 50), 3);
     page.paragraph(text(SheetText::FlowType, language) + qs(source.record.TipoFlujo) + " (F = " + froude + ")" +
                        (flow.y2 ? text(SheetText::SecondDepthNote, language) : QString()),
                    page.font(8, true), QColor(30, 30, 30), 3);

@@ -16,6 +16,7 @@ enum class SheetText {
     Given,           // the given values' table
     FlowState,       // the flow state's table
     Equations,       // the equations used
+    EquationsColebrook, // the same under Prandtl–Colebrook
     FlowType,        // "Tipo de flujo: "
     SecondDepthNote, // the same discharge at the depth y2
 };

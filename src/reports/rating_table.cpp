@@ -38,6 +38,9 @@ RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeG
     h.n = shown.n;
     h.i = shown.i;
     h.Q = shown.Q;
+    h.friction = shown.friction;
+    h.kb = shown.kb;
+    h.nu = shown.nu;
     if (!sheet::toCalculationUnits(h, factors)) {
         outcome.status = std::string(sheet::status::kBadData);
         return outcome;
@@ -46,13 +49,17 @@ RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeG
     if (!failed && dischargeGiven && !(h.Q > 0))
         failed = sheet::Check::Discharge;
     if (failed) {
-        outcome.status = std::string(sheet::checkMessage(*failed));
+        outcome.status = sheet::checkStatus(*failed, shown);
         return outcome;
     }
     try {
         RatingTable table;
-        table.full = engine::SeccionLlena(h.WN, h.n, h.i);
-        table.peak = engine::CapacidadMaxima(h.WN, h.n, h.i);
+        const engine::Friction friction = engine::Friction::of(h);
+        table.friction = h.friction;
+        table.kb = h.kb;
+        table.nu = h.nu;
+        table.full = engine::SeccionLlena(h.WN, friction, h.i);
+        table.peak = friction.maximum(h.WN, h.i);
         for (const engine::ElementRow& row : engine::TablaElementos(table.full, points))
             table.rows.push_back({row, {}});
         addMarkedRow(table, table.peak.y, "yQmax");

@@ -23,6 +23,8 @@ struct RatingRow {
 };
 
 struct RatingTable {
+    engine::FrictionLaw friction = engine::FrictionLaw::Manning;
+    double kb = 0, nu = 0;       // under Prandtl–Colebrook (m, m2/s)
     engine::FullSection full;    // calculation units
     engine::ReferenceState peak; // the state of maximum discharge
     std::optional<double> ycrit; // of the given discharge (m)
@@ -39,8 +41,9 @@ inline constexpr int kMaxRatingPoints = 100000;
 inline constexpr int kDefaultRatingPoints = 101;
 
 // The table for the WN, n, i (and Q, when `dischargeGiven`) of a record in
-// shown units. The section is checked as the methods check it, with the
-// same messages; a given discharge must be positive.
+// shown units, under the record's friction law (with its kb and nu). The
+// section is checked as the methods check it, with the same messages; a
+// given discharge must be positive.
 RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeGiven,
                                const units::FactoresUnidad& factors, int points = kDefaultRatingPoints);
 

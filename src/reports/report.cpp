@@ -24,15 +24,16 @@ class Grid {
 
     std::string symbol(int element) const
     {
-        return sheet::symbolLabelCaption(element, m_source.language, m_source.tables, m_source.units);
+        return sheet::symbolLabelCaption(element, m_source.language, m_source.tables, m_source.units, law());
     }
-    std::string_view name(int row) const { return sheet::rowNameCaption(row, m_source.language); }
+    std::string_view name(int row) const { return sheet::rowNameCaption(row, m_source.language, law()); }
+    engine::FrictionLaw law() const { return m_source.record.friction; }
     void separator(int row) { text(row, 1, kSeparator); }
 
     // Name, symbol with " =", and value of sheet row `sheetRow`.
     void quantity(int row, int sheetRow)
     {
-        const sheet::NumericRow* field = sheet::numericRowAt(sheetRow);
+        const sheet::NumericRow* field = sheet::numericRowAt(sheetRow, law());
         text(row, 1, name(sheetRow));
         text(row, 3, symbol(field->symbolElement) + " =");
         m_rows.at(row - 1)[3] = m_source.record.*field->member;
@@ -54,6 +55,11 @@ class Grid {
         text(11, 1, "CÁLCULO");
         text(12, 1, sheet::methodEntry(m_source.method));
         text(12, 2, m_source.datosEntrada);
+        // A law other than Manning is named on the line after the method.
+        if (law() != engine::FrictionLaw::Manning) {
+            text(13, 1, sheet::frictionHeading(m_source.language));
+            text(13, 2, sheet::frictionCaption(m_source.record, m_source.language));
+        }
         for (int k = 0; k < 8; ++k)
             quantity(14 + k, 1 + k);
         text(22, 1, name(sheet::kFlowTypeRow));
@@ -92,7 +98,7 @@ ReportSource reportSourceOf(const engine::HojaCalculo& record, const sheet::Calc
                         setting.units,
                         result.status,
                         result.method,
-                        std::string(sheet::inputNotice(result.method)),
+                        std::string(sheet::inputNotice(result.method, record.friction)),
                         setting.runDate,
                         setting.helpAddress,
                         setting.format,

@@ -2,6 +2,7 @@
 
 #include "engine/fault.h"
 #include "engine/methods.h"
+#include "engine/friction.h"
 #include "engine/solvers.h"
 #include "sheet/method_table.h"
 #include "sheet/record_units.h"
@@ -14,14 +15,31 @@ using engine::HojaCalculo;
 
 namespace {
 
-CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int method, Outcome outcome)
+CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int method, Outcome outcome,
+                            std::string_view text = status::kBadData)
 {
     record = given;
     CalculationResult r;
     r.outcome = outcome;
     r.method = method;
-    r.status = std::string(outcome == Outcome::NoConvergence ? status::kNoConvergence : status::kBadData);
+    r.status = std::string(text);
     return r;
+}
+
+// How a fault of the engine ends the run.
+CalculationResult faultExit(HojaCalculo& record, const HojaCalculo& given, int method, engine::EngineFault::Kind kind)
+{
+    using Kind = engine::EngineFault::Kind;
+    switch (kind) {
+    case Kind::NoConvergence: return errorExit(record, given, method, Outcome::NoConvergence, status::kNoConvergence);
+    case Kind::BeyondSmoothWall:
+        return errorExit(record, given, method, Outcome::OutsideLaw, status::kBeyondSmoothWall);
+    case Kind::NoTurbulentFlow: return errorExit(record, given, method, Outcome::OutsideLaw, status::kNoTurbulentFlow);
+    case Kind::DivisionByZero:
+    case Kind::InvalidOperation:
+    case Kind::Overflow: break;
+    }
+    return errorExit(record, given, method, Outcome::Error);
 }
 
 // The other normal depth of a calculated record, in the shown depth unit.
@@ -36,7 +54,7 @@ std::optional<double> secondDepth(const HojaCalculo& shown, const units::Factore
     HojaCalculo h = shown;
     if (!toCalculationUnits(h, factors))
         return std::nullopt;
-    const std::optional<double> y2 = engine::OtroCaladoNormal(h.WN, h.n, h.i, h.Q, h.y);
+    const std::optional<double> y2 = engine::OtroCaladoNormal(h.WN, engine::Friction::of(h), h.i, h.Q, h.y);
     if (!y2)
         return std::nullopt;
     return *y2 * factors[units::Magnitud::Calado];
@@ -76,15 +94,13 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
             r.outcome = Outcome::CheckFailed;
             r.failedCheck = failed;
             r.method = number;
-            r.status = std::string(checkMessage(*failed));
+            r.status = checkStatus(*failed, record);
             r.showHeight = *failed == Check::DepthHigh;
             r.refusedRow = checkedRow(*failed, number);
             return r;
         }
     } catch (const engine::EngineFault& fault) {
-        return errorExit(record, given, number,
-                         fault.kind() == engine::EngineFault::Kind::NoConvergence ? Outcome::NoConvergence
-                                                                                  : Outcome::Error);
+        return faultExit(record, given, number, fault.kind());
     }
 
     if (!toShownUnits(record, factors))
@@ -101,7 +117,7 @@ std::optional<int> readBoxes(const BoxTexts& boxes, const NumberFormat& format, 
 {
     record.Titulo = text::singleLineText(boxes[kTitleRow]);
     record.TipoFlujo = text::singleLineText(boxes[kFlowTypeRow]);
-    for (const NumericRow& row : numericRows()) {
+    for (const NumericRow& row : numericRows(record.friction)) {
         const std::optional<double> value = parseNumber(boxes[row.row], format);
         if (!value)
             return row.row;
@@ -129,7 +145,7 @@ BoxTexts resultTexts(const HojaCalculo& record, const NumberFormat& format)
 {
     BoxTexts texts;
     texts[kFlowTypeRow] = record.TipoFlujo;
-    for (const NumericRow& row : numericRows()) {
+    for (const NumericRow& row : numericRows(record.friction)) {
         const double value = record.*row.member;
         texts[row.row] = row.row == kWidthRow || row.row == kHeightRow ? generalNumberText(value, format)
                                                                        : FormatoNumero(value, format);

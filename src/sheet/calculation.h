@@ -34,6 +34,7 @@ enum class Outcome {
     NoMethod,      // no method chosen
     Error,         // a box was not a number, or an arithmetic fault
     NoConvergence, // a depth search could not reach its tolerance
+    OutsideLaw,    // the friction law has no flow for these values (Prandtl–Colebrook)
 };
 
 struct CalculationResult {

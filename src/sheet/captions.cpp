@@ -1,16 +1,18 @@
 #include "sheet/captions.h"
 
+#include "sheet/friction_laws.h"
+#include "sheet/number_text.h"
 #include "sheet/rows.h"
 
 namespace tubrix::sheet {
 
-std::string_view rowNameCaption(int row, Language language)
+std::string_view rowNameCaption(int row, Language language, engine::FrictionLaw law)
 {
     if (row == kTitleRow)
         return textIn(kTitleName, language);
     if (row == kFlowTypeRow)
         return textIn(kFlowTypeName, language);
-    const NumericRow* r = numericRowAt(row);
+    const NumericRow* r = numericRowAt(row, law);
     return r ? textIn(r->name, language) : std::string_view();
 }
 
@@ -23,13 +25,13 @@ std::string_view headingCaption(int element, Language language)
 }
 
 std::string symbolLabelCaption(int element, Language language, const units::TablasUnidades& tables,
-                               const units::UnidadesActuales& current)
+                               const units::UnidadesActuales& current, engine::FrictionLaw law)
 {
     if (element >= 33 && element <= 37)
         return std::string(headingCaption(element, language));
     if (element == kFlowTypeRow)
         return "-";
-    for (const NumericRow& row : numericRows()) {
+    for (const NumericRow& row : numericRows(law)) {
         if (row.symbolElement != element)
             continue;
         if (row.magnitude == units::Magnitud::Ninguna)
@@ -37,6 +39,21 @@ std::string symbolLabelCaption(int element, Language language, const units::Tabl
         return std::string(row.unitPrefix) + units::unitName(tables, current, row.magnitude) + ")";
     }
     return {};
+}
+
+std::string frictionCaption(const engine::HojaCalculo& shown, Language language)
+{
+    const FrictionLawSpec& law = frictionLawSpec(shown.friction);
+    std::string caption(textIn(law.name, language));
+    if (law.law != engine::FrictionLaw::Manning)
+        caption += ", ν = " + generalNumberText(shown.nu, NumberFormat::point()) + " m²/s";
+    return caption;
+}
+
+std::string_view frictionHeading(Language language)
+{
+    constexpr Texts kHeading = {"Ley de fricción", "Friction law"};
+    return textIn(kHeading, language);
 }
 
 } // namespace tubrix::sheet

@@ -22,6 +22,10 @@ enum class Check {
     FillingLow,
     FillingHigh,
     Capacity,
+    // Prandtl–Colebrook's roughness and the water's viscosity.
+    KbLow,
+    KbHigh,
+    Viscosity,
 };
 
 // Engine routines and nudges that a check sequence runs between its bounds;

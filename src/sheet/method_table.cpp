@@ -1,5 +1,6 @@
 #include "sheet/method_table.h"
 
+#include "sheet/friction_laws.h"
 #include "sheet/rows.h"
 
 #include <algorithm>
@@ -56,10 +57,11 @@ constexpr MethodSpec kMethods[kMethodCount] = {
     {13, {Velocity, Width, Slope, Filling}, {Roughness, Discharge}, kChecks13},
 };
 
-// Derived once from the table: per method, its input rows and notice.
+// Derived once from the table: per method, its input rows and, per
+// friction law, its notice.
 struct Derived {
     std::array<std::array<int, 4>, kMethodCount> rows{};
-    std::array<std::string, kMethodCount> notices;
+    std::array<std::array<std::string, kMethodCount>, 3> notices; // by FrictionLaw
     std::vector<std::string> entries;
 };
 
@@ -69,14 +71,16 @@ const Derived& derived()
         Derived result;
         result.entries.push_back(std::string(kNoMethodEntry));
         for (const MethodSpec& m : kMethods) {
-            std::string notice = "Datos de entrada: ";
-            for (size_t k = 0; k < m.given.size(); ++k) {
-                const std::string_view field = quantityField(m.given[k]);
-                result.rows[m.number - 1][k] = numericRowNamed(field)->row;
-                notice += k == 0 ? "" : ", ";
-                notice += m.given[k] == Filling ? "(y/D)" : field;
+            for (size_t k = 0; k < m.given.size(); ++k)
+                result.rows[m.number - 1][k] = numericRowNamed(quantityField(m.given[k]))->row;
+            for (const FrictionLawSpec& law : frictionLaws()) {
+                std::string notice = "Datos de entrada: ";
+                for (size_t k = 0; k < m.given.size(); ++k) {
+                    notice += k == 0 ? "" : ", ";
+                    notice += m.given[k] == Filling ? "(y/D)" : quantityField(m.given[k], law.law);
+                }
+                result.notices[static_cast<size_t>(law.law)][m.number - 1] = notice;
             }
-            result.notices[m.number - 1] = notice;
             result.entries.push_back(methodEntry(m.number));
         }
         return result;
@@ -93,12 +97,12 @@ const MethodSpec* methodSpec(int number)
     return &kMethods[number - 1];
 }
 
-std::string_view quantityField(Quantity quantity)
+std::string_view quantityField(Quantity quantity, engine::FrictionLaw law)
 {
     switch (quantity) {
     case Quantity::Width: return "WN";
     case Quantity::Slope: return "i";
-    case Quantity::Roughness: return "n";
+    case Quantity::Roughness: return frictionLawSpec(law).roughnessField;
     case Quantity::Discharge: return "Q";
     case Quantity::Depth: return "y";
     case Quantity::Velocity: return "v";
@@ -115,11 +119,11 @@ std::span<const int> inputRows(int method)
     return derived().rows[method - 1];
 }
 
-std::string_view inputNotice(int method)
+std::string_view inputNotice(int method, engine::FrictionLaw law)
 {
     if (!methodSpec(method))
         return {};
-    return derived().notices[method - 1];
+    return derived().notices[static_cast<size_t>(law)][method - 1];
 }
 
 std::string methodEntry(int number)

@@ -38,8 +38,8 @@ inline constexpr int kMethodCount = engine::kMethodCount;
 const MethodSpec* methodSpec(int number);
 
 // The record field's name of a quantity ("WN", "i", "n", "Q", "y", "v",
-// "F", "PorcY").
-std::string_view quantityField(Quantity quantity);
+// "F", "PorcY"); the roughness is the law's ("kb" under Prandtl–Colebrook).
+std::string_view quantityField(Quantity quantity, engine::FrictionLaw law = engine::FrictionLaw::Manning);
 
 // The four input rows of method 1..13, in the order the input notice names
 // them; empty for any other number.
@@ -47,8 +47,8 @@ std::span<const int> inputRows(int method);
 
 // The input notice of method 1..13 ("Datos de entrada: WN, n, i, Q"), the
 // same text in both languages; empty for any other number. The filling is
-// named "(y/D)" there.
-std::string_view inputNotice(int method);
+// named "(y/D)" there, the roughness as the law names it.
+std::string_view inputNotice(int method, engine::FrictionLaw law = engine::FrictionLaw::Manning);
 
 // The list text of a method: "Metodo 1" .. "Metodo 13", "Metodo" for none.
 inline constexpr std::string_view kNoMethodEntry = "Metodo";

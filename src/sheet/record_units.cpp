@@ -11,14 +11,21 @@ namespace {
 template <typename Op> bool convert(engine::HojaCalculo& record, const units::FactoresUnidad& factors, Op op)
 {
     engine::HojaCalculo converted = record;
-    for (const NumericRow& row : numericRows()) {
+    // The sheet's rows, and the roughness kb, a length under either law.
+    auto convertRow = [&](const NumericRow& row) {
         if (row.magnitude == units::Magnitud::Ninguna)
-            continue;
+            return true;
         const double value = op(converted.*row.member, factors[row.magnitude]);
         if (!std::isfinite(value))
             return false;
         converted.*row.member = value;
-    }
+        return true;
+    };
+    for (const NumericRow& row : numericRows())
+        if (!convertRow(row))
+            return false;
+    if (!convertRow(roughnessRowKb()))
+        return false;
     record = std::move(converted);
     return true;
 }

@@ -42,6 +42,26 @@ constexpr NumericRow kRows[] = {
     {"vConj", &H::vConj, 29, {"Velocidad", "Velocity"}, "vy'", 29, Velocidad, "v(y') ("},
 };
 
+// Under Prandtl–Colebrook: the roughness kb in box 4, the law's residual
+// (its slope for the velocity, less i) in box 30.
+constexpr NumericRow kKbRow = {"kb", &H::kb, 4, {"Rugosidad de la pared", "Wall roughness"}, "kb", 4, Geometria,
+                               "kb ("};
+constexpr NumericRow kColebrookResidualRow = {"ResColebrook",
+                                              &H::ResManning,
+                                              30,
+                                              {"Colebrook", "Colebrook"},
+                                              "PC",
+                                              30,
+                                              Pendiente,
+                                              "i(kb, v) - i  ("};
+
+constexpr auto kColebrookRows = [] {
+    std::array<NumericRow, std::size(kRows)> rows{};
+    for (size_t k = 0; k < rows.size(); ++k)
+        rows[k] = kRows[k].row == 4 ? kKbRow : kRows[k].row == 30 ? kColebrookResidualRow : kRows[k];
+    return rows;
+}();
+
 constexpr SectionHeading kHeadings[] = {
     {33, {"Capacidad máxima", "Maximum discharge"}, {18, 19, 20, 0}},
     {34, {"Sección llena", "Full Section"}, {21, 22, 23, 0}},
@@ -63,25 +83,32 @@ std::span<const int> leftColumnRows()
     return kLeftColumn;
 }
 
-std::span<const NumericRow> numericRows()
+std::span<const NumericRow> numericRows(FrictionLaw law)
 {
-    return kRows;
+    if (law == FrictionLaw::Manning)
+        return kRows;
+    return kColebrookRows;
 }
 
-const NumericRow* numericRowAt(int row)
+const NumericRow* numericRowAt(int row, FrictionLaw law)
 {
-    for (const NumericRow& r : kRows)
+    for (const NumericRow& r : numericRows(law))
         if (r.row == row)
             return &r;
     return nullptr;
 }
 
-const NumericRow* numericRowNamed(std::string_view field)
+const NumericRow* numericRowNamed(std::string_view field, FrictionLaw law)
 {
-    for (const NumericRow& r : kRows)
+    for (const NumericRow& r : numericRows(law))
         if (r.field == field)
             return &r;
     return nullptr;
+}
+
+const NumericRow& roughnessRowKb()
+{
+    return kKbRow;
 }
 
 } // namespace tubrix::sheet

@@ -36,14 +36,21 @@ struct NumericRow {
 };
 
 // The thirty-three numeric rows in the record's declaration order, which is
-// also the order in which a calculation reads the boxes.
-std::span<const NumericRow> numericRows();
+// also the order in which a calculation reads the boxes. Under Manning they
+// are the sheet's own; under Prandtl–Colebrook box 4 holds the roughness kb
+// (a length) and box 30 the law's residual, named for it.
+using engine::FrictionLaw;
+std::span<const NumericRow> numericRows(FrictionLaw law = FrictionLaw::Manning);
 
 // The numeric row of box `row`, or nullptr for rows 0 and 9 and unknown rows.
-const NumericRow* numericRowAt(int row);
+const NumericRow* numericRowAt(int row, FrictionLaw law = FrictionLaw::Manning);
 
-// The numeric row of a record field name ("WN", "Q", "PorcY"...), or nullptr.
-const NumericRow* numericRowNamed(std::string_view field);
+// The numeric row of a record field name ("WN", "Q", "PorcY", "kb"...), or
+// nullptr.
+const NumericRow* numericRowNamed(std::string_view field, FrictionLaw law = FrictionLaw::Manning);
+
+// The roughness row of Prandtl–Colebrook: kb, shown in the geometry unit.
+const NumericRow& roughnessRowKb();
 
 // Names of the two text rows.
 inline constexpr Texts kTitleName = {"TÍTULO", "TITLE"};

@@ -12,5 +12,11 @@ inline constexpr std::string_view kModified = "Datos modificados. Cálculo no re
 // A depth search that cannot reach its tolerance at the resolution of
 // doubles (a section or discharge far outside practical sizes).
 inline constexpr std::string_view kNoConvergence = "El cálculo no converge";
+// Under Prandtl–Colebrook: a velocity above a smooth wall's (a method that
+// finds kb would find it negative), and data for which the law gives no
+// turbulent flow (a slope or a section too small).
+inline constexpr std::string_view kBeyondSmoothWall =
+    "La velocidad supera la de una pared lisa: la rugosidad kb sería negativa";
+inline constexpr std::string_view kNoTurbulentFlow = "La ley de Prandtl-Colebrook no da flujo turbulento con estos datos";
 
 } // namespace tubrix::sheet::status

@@ -5,11 +5,15 @@
 #include "engine/hydraulics.h"
 #include "engine/methods.h"
 #include "engine/solvers.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
+#include "sheet/number_text.h"
 #include "sheet/rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
+#include <vector>
 
 namespace tubrix::sheet {
 
@@ -31,8 +35,23 @@ std::string_view checkMessage(Check check)
     case Check::FillingLow: return "El porcentaje de llenado ha de ser superior a 0%";
     case Check::FillingHigh: return "El porcentaje de llenado ha de ser inferior a 100%";
     case Check::Capacity: return "Capacidad insuficiente";
+    case Check::KbLow: return "La rugosidad kb no puede ser negativa";
+    case Check::KbHigh: return "La rugosidad kb ha de ser inferior a WN/20";
+    case Check::Viscosity: return "La viscosidad cinemática ha de ser superior a 0";
     }
     return "";
+}
+
+std::string checkStatus(Check check, const HojaCalculo& shown)
+{
+    const std::string message(checkMessage(check));
+    auto text = [](double value) { return generalNumberText(value, NumberFormat::point()); };
+    switch (check) {
+    case Check::KbLow: return message + " (kb = " + text(shown.kb) + ")";
+    case Check::KbHigh: return message + " (kb = " + text(shown.kb) + ", WN/20 = " + text(shown.WN / 20) + ")";
+    case Check::Viscosity: return message + " (ν = " + text(shown.nu) + " m²/s)";
+    default: return message;
+    }
 }
 
 namespace {
@@ -48,6 +67,18 @@ using enum Check;
 using enum Routine;
 // The section alone, for the hydraulic elements: width, roughness, slope.
 constexpr CheckStep kSection[] = {Width, RoughnessLow, RoughnessHigh, SlopeLow, SlopeHigh};
+
+bool isRoughnessCheck(const CheckStep& step)
+{
+    const Check* check = std::get_if<Check>(&step);
+    return check && (*check == Check::RoughnessLow || *check == Check::RoughnessHigh);
+}
+
+bool isWidthCheck(const CheckStep& step)
+{
+    const Check* check = std::get_if<Check>(&step);
+    return check && *check == Check::Width;
+}
 
 bool withinBound(Check check, HojaCalculo& h)
 {
@@ -78,6 +109,9 @@ bool withinBound(Check check, HojaCalculo& h)
     case Check::FillingLow: return h.PorcY > 0;
     case Check::FillingHigh: return h.PorcY <= kMaxFilling;
     case Check::Capacity: return true; // compared by the routines that compute the capacity
+    case Check::KbLow: return h.kb >= 0;
+    case Check::KbHigh: return h.kb <= h.WN * kMaxRelativeKb;
+    case Check::Viscosity: return h.nu > 0 && std::isfinite(h.nu);
     }
     return true;
 }
@@ -92,11 +126,12 @@ std::optional<Check> run(Routine routine, HojaCalculo& h, engine::Prepared& prep
             h.PorcY = h.PorcY - kFillingNudge;
         break;
     case Routine::MaxCapacity: {
-        const engine::ReferenceState peak = engine::CapacidadMaxima(h.WN, h.n, h.i);
+        const engine::Friction friction = engine::Friction::of(h);
+        const engine::ReferenceState peak = friction.maximum(h.WN, h.i);
         h.yQmax = peak.y;
         h.Qmax = peak.Q;
         h.vQmax = peak.v;
-        prepared.peak = engine::Prepared::Peak{h.WN, h.n, h.i, peak};
+        prepared.peak = engine::Prepared::Peak{h.WN, h.friction, friction.roughness(), h.nu, h.i, peak};
         break;
     }
     case Routine::Height: h.HN = engine::AlturaOvoide(h.WN); break;
@@ -141,15 +176,47 @@ std::optional<Check> run(CheckStep step, HojaCalculo& h, engine::Prepared& prepa
     return run(std::get<Routine>(step), h, prepared);
 }
 
+// Under Prandtl–Colebrook, the checks that come first: the width, the
+// viscosity and, where the method is given it, the roughness kb, before
+// any routine evaluates the law with them.
+std::optional<Check> lawChecks(HojaCalculo& record, bool roughnessGiven)
+{
+    const FrictionLawSpec& law = frictionLawSpec(record.friction);
+    std::vector<CheckStep> steps{Check::Width, Check::Viscosity};
+    if (roughnessGiven)
+        steps.insert(steps.end(), law.roughnessChecks.begin(), law.roughnessChecks.end());
+    engine::Prepared unused;
+    for (const CheckStep& step : steps)
+        if (const std::optional<Check> failed = run(step, record, unused))
+            return failed;
+    return std::nullopt;
+}
+
+// A method's (or the section's) sequence under the record's law: as it
+// stands under Manning; under Prandtl–Colebrook after the law's checks,
+// without the width and roughness bounds they have made.
+std::optional<Check> runSequence(std::span<const CheckStep> steps, HojaCalculo& record, engine::Prepared& prepared)
+{
+    const bool manning = record.friction == engine::FrictionLaw::Manning;
+    if (!manning)
+        if (const std::optional<Check> failed =
+                lawChecks(record, std::any_of(steps.begin(), steps.end(), isRoughnessCheck)))
+            return failed;
+    for (const CheckStep& step : steps) {
+        if (!manning && (isRoughnessCheck(step) || isWidthCheck(step)))
+            continue;
+        if (const std::optional<Check> failed = run(step, record, prepared))
+            return failed;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Check> validateSection(HojaCalculo& record)
 {
     engine::Prepared unused;
-    for (const CheckStep& step : kSection)
-        if (const std::optional<Check> failed = run(step, record, unused))
-            return failed;
-    return std::nullopt;
+    return runSequence(kSection, record, unused);
 }
 
 std::optional<int> checkedRow(Check check, int method)
@@ -166,7 +233,9 @@ std::optional<int> checkedRow(Check check, int method)
     case Check::SlopeLow:
     case Check::SlopeHigh: return given("i");
     case Check::RoughnessLow:
-    case Check::RoughnessHigh: return given("n");
+    case Check::RoughnessHigh:
+    case Check::KbLow:
+    case Check::KbHigh: return given("n");
     case Check::Discharge: return given("Q");
     case Check::Velocity: return given("v");
     case Check::Froude: return given("F");
@@ -178,6 +247,7 @@ std::optional<int> checkedRow(Check check, int method)
         const std::optional<int> discharge = given("Q");
         return discharge ? discharge : given("v");
     }
+    case Check::Viscosity: break; // not a box of the sheet
     }
     return std::nullopt;
 }
@@ -188,10 +258,7 @@ std::optional<Check> validateInputs(int method, HojaCalculo& record, engine::Pre
     if (!spec)
         return std::nullopt;
     engine::Prepared unused;
-    for (const CheckStep& step : spec->checks)
-        if (const std::optional<Check> failed = run(step, record, prepared ? *prepared : unused))
-            return failed;
-    return std::nullopt;
+    return runSequence(spec->checks, record, prepared ? *prepared : unused);
 }
 
 std::optional<Check> validateResults(int method, const HojaCalculo& record)

@@ -19,12 +19,18 @@
 #include "sheet/check_steps.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tubrix::sheet {
 
 // The message shown when `check` fails.
 std::string_view checkMessage(Check check);
+
+// The status of a run that `check` refused: its message, with the refused
+// value where the message names it (the roughness kb, the viscosity), from
+// the record in shown units.
+std::string checkStatus(Check check, const engine::HojaCalculo& shown);
 
 // The box that holds the value `check` refused, for method 1..13: the
 // value it names, or for Capacity the given discharge (or, without one, the

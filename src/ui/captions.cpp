@@ -58,6 +58,9 @@ std::string_view windowText(WindowText text, Language language)
         {"Copiar tabla", "Copy table"},
         {"Guardar tabla CSV…", "Save table CSV…"},
         {"Guardar %1", "Save %1"},
+        {"Ley de fricción", "Friction law"},
+        {"ν (m²/s)", "ν (m²/s)"},
+        {"T agua (°C)", "Water T (°C)"},
     };
     return sheet::textIn(kTexts[static_cast<int>(text)], language);
 }

@@ -61,6 +61,9 @@ enum class WindowText {
     ChartCopyTable,
     ChartSaveTable,
     ChartSaveTitle, // "Guardar %1" in the chart's save dialogs
+    FrictionLaw,    // the caption of the friction list
+    Viscosity,      // the caption of the viscosity box
+    Temperature,    // the caption of the water temperature box
 };
 std::string_view windowText(WindowText text, Language language);
 

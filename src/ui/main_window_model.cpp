@@ -1,5 +1,7 @@
 #include "ui/main_window_model.h"
 
+#include "engine/friction.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/record_units.h"
 #include "sheet/status_texts.h"
@@ -41,6 +43,9 @@ MainWindowModel::MainWindowModel(Session& session, PlatformServices& platform)
         m_enabled[static_cast<int>(b)] = false;
     m_runDate = platform.shortDate();
     m_session.record.Titulo = m_boxes[sheet::kTitleRow].text;
+    m_viscosity.background = colors::kLightYellow;
+    m_viscosity.foreground = colors::kRed;
+    m_viscosity.text = sheet::generalNumberText(m_session.record.nu, m_format);
     chooseLanguage(0);
 }
 
@@ -66,7 +71,49 @@ std::string MainWindowModel::linkCaption(Link link) const
 
 std::string MainWindowModel::symbolCaption(int element) const
 {
-    return sheet::symbolLabelCaption(element, language(), m_session.tables, m_session.units);
+    return sheet::symbolLabelCaption(element, language(), m_session.tables, m_session.units,
+                                     m_session.record.friction);
+}
+
+std::vector<std::string> MainWindowModel::frictionEntries() const
+{
+    std::vector<std::string> entries;
+    for (const sheet::FrictionLawSpec& law : sheet::frictionLaws())
+        entries.emplace_back(sheet::textIn(law.name, language()));
+    return entries;
+}
+
+void MainWindowModel::chooseFriction(int index)
+{
+    if (m_unitsOpen || index < 0 || index >= static_cast<int>(sheet::frictionLaws().size()))
+        return;
+    // Like a method chosen again: the input boxes are refilled from the
+    // record, the roughness row from the law's field.
+    m_session.record.friction = sheet::frictionLaws()[index].law;
+    methodSetup();
+    notify();
+}
+
+void MainWindowModel::editViscosity(const std::string& text)
+{
+    m_viscosity.text = text;
+    m_viscosity.marked = false;
+    m_viscosity.refusal.clear();
+    sheetChanged();
+    notify();
+}
+
+void MainWindowModel::editTemperature(const std::string& text)
+{
+    m_temperature = text;
+    // A temperature that reads gives the water's viscosity; anything else
+    // leaves nu as it was.
+    const std::optional<double> celsius = sheet::parseNumber(text, m_format);
+    if (celsius && *celsius >= 0 && *celsius <= 100)
+        m_viscosity.text = sheet::generalNumberText(engine::ViscosidadAgua(*celsius), m_format);
+    m_viscosity.marked = false;
+    sheetChanged();
+    notify();
 }
 
 const std::vector<std::string>& MainWindowModel::methodEntries() const
@@ -102,7 +149,8 @@ drawing::ElementsChart MainWindowModel::elementsChart() const
 {
     const engine::HojaCalculo& h = m_session.record;
     return drawing::ElementsChart(drawing::ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow, m_session.tables,
-                                                       m_session.units, language(), m_format});
+                                                       m_session.units, language(), m_format, h.friction, h.kb,
+                                                       h.nu});
 }
 
 sheet::BoxTexts MainWindowModel::boxTexts() const
@@ -157,7 +205,7 @@ void MainWindowModel::methodSetup()
     const std::optional<int> method = currentMethod();
     if (!method)
         return;
-    m_datosEntrada = std::string(sheet::inputNotice(*method));
+    m_datosEntrada = std::string(sheet::inputNotice(*method, m_session.record.friction));
     for (int row : sheet::inputRows(*method)) {
         m_boxes[row].background = colors::kLightYellow;
         m_boxes[row].foreground = colors::kRed;
@@ -228,6 +276,21 @@ void MainWindowModel::calculate()
         notify();
         return;
     }
+    if (viscosityShown()) {
+        // The viscosity beside the friction list is read as the boxes are.
+        const std::optional<double> nu = sheet::parseNumber(m_viscosity.text, m_format);
+        if (!nu) {
+            methodSetup();
+            m_status = std::string(sheet::status::kBadData);
+            m_viscosity.marked = true;
+            m_viscosity.refusal =
+                unreadableBoxTip(*sheet::numberProblem(m_viscosity.text, m_format), language(), m_viscosity.text,
+                                 m_format.decimalSeparator, "ν (m²/s)");
+            notify();
+            return;
+        }
+        m_session.record.nu = *nu;
+    }
     const sheet::BoxTexts typed = boxTexts();
     const sheet::CalculationResult result =
         sheet::calculateFromBoxes(typed, m_format, *currentMethod(), factors(), m_session.record);
@@ -235,6 +298,10 @@ void MainWindowModel::calculate()
     showResults(result);
     if (result.refusedRow)
         markRefusedBox(*result.refusedRow, result, typed[*result.refusedRow]);
+    if (result.failedCheck == sheet::Check::Viscosity) {
+        m_viscosity.marked = true;
+        m_viscosity.refusal = result.status;
+    }
     notify();
 }
 
@@ -416,6 +483,7 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
     writeBox(sheet::kFlowTypeRow, file.record.TipoFlujo);
     for (const sheet::NumericRow& row : sheet::numericRows())
         writeBox(row.row, sheet::generalNumberText(file.record.*row.member, m_format));
+    m_viscosity.text = sheet::generalNumberText(file.record.nu, m_format);
     m_methodIndex = file.methodIndex;
     m_sizeIndex = file.sizeIndex;
     m_languageIndex = file.languageIndex;

@@ -85,7 +85,10 @@ class MainWindowModel {
 
     // --- what the window shows
     const BoxView& box(int row) const { return m_boxes.at(row); }
-    std::string_view nameCaption(int row) const { return sheet::rowNameCaption(row, language()); }
+    std::string_view nameCaption(int row) const
+    {
+        return sheet::rowNameCaption(row, language(), m_session.record.friction);
+    }
     std::string symbolCaption(int element) const; // Label1B, elements 0..38
     std::string_view caption(Button button) const { return buttonCaption(button, language()); }
     std::string_view caption(Action action) const { return actionCaption(action, language()); }
@@ -115,6 +118,15 @@ class MainWindowModel {
     int sizeIndex() const { return m_sizeIndex; }
     int languageIndex() const { return m_languageIndex; }
 
+    // The friction law, beside the sheet: Manning (the sheet as specified)
+    // or Prandtl–Colebrook, whose roughness row reads kb and whose water
+    // viscosity is shown beside the choice.
+    std::vector<std::string> frictionEntries() const;
+    int frictionIndex() const { return static_cast<int>(m_session.record.friction); }
+    bool viscosityShown() const { return m_session.record.friction != engine::FrictionLaw::Manning; }
+    const BoxView& viscosityBox() const { return m_viscosity; }
+    const std::string& temperatureText() const { return m_temperature; }
+
     // Input boxes of the chosen method, in the order the tab key visits them.
     std::vector<int> tabOrder() const;
 
@@ -127,6 +139,9 @@ class MainWindowModel {
     void chooseMethod(int index);                   // a method list entry
     void chooseSize(int index);                     // a size list entry
     void chooseLanguage(int index);                 // a language list entry
+    void chooseFriction(int index);                 // a friction law list entry
+    void editViscosity(const std::string& text);    // nu (m2/s)
+    void editTemperature(const std::string& text);  // the water's temperature (°C): sets nu
     void editBox(int row, const std::string& text); // typing in a box
     void calculate();                               // Calculate, or Enter in a box
     void enableTexts();                             // "Habilitar textos"
@@ -188,6 +203,8 @@ class MainWindowModel {
     std::function<void()> m_listener;
 
     std::array<BoxView, sheet::kRowCount> m_boxes{};
+    BoxView m_viscosity;       // nu beside the friction list, in m2/s
+    std::string m_temperature; // the water's temperature as typed
     std::array<bool, kButtonCount> m_enabled{};
     std::string m_status;
     std::string m_fileName = "-"; // the last file chosen in a file dialog

@@ -59,6 +59,24 @@ std::vector<Args> commandLines(const std::filesystem::path& source)
     lines.push_back(calc(1, {"WN=abc"}));
     lines.push_back({"--help"});
     lines.push_back({"calc", "--help"});
+    // The Prandtl-Colebrook law, both treatments, every family of methods,
+    // and its refusals.
+    const Args colebrook = {"WN=1000", "kb=1.5", "i=0.1", "Q=1", "y=1.1", "v=1.16", "F=0.395353", "PorcY=73.7"};
+    for (const char* law : {"colebrook", "colebrook-dwa"})
+        for (int method : {1, 2, 3, 5, 8, 11}) {
+            Args args = colebrook;
+            args.insert(args.begin(), {"--friction", law, "--json"});
+            lines.push_back(calc(method, args));
+        }
+    lines.push_back(calc(1, {"--friction", "colebrook", "--lang", "en", "--temperature", "20", "WN=1000", "kb=1.5",
+                             "i=0.1", "Q=1.25", "Titulo=Colector Norte, tramo 3"}));
+    lines.push_back(calc(1, {"--friction", "colebrook", "WN=1000", "kb=-1", "i=0.1", "Q=1"}));
+    lines.push_back(calc(1, {"--friction", "colebrook", "WN=1000", "kb=60", "i=0.1", "Q=1"}));
+    lines.push_back(calc(1, {"--friction", "colebrook", "WN=1000", "kb=1.5", "nu=0", "i=0.1", "Q=1"}));
+    lines.push_back(calc(6, {"--friction", "colebrook", "WN=1000", "v=9", "y=0.5", "i=0.1"}));
+    lines.push_back(calc(5, {"--friction", "colebrook", "WN=1000", "kb=1.5", "i=1e-9", "y=0.001"}));
+    lines.push_back({"curve", "--friction", "colebrook-dwa", "WN=600", "kb=1.5", "i=0.1", "--points", "5"});
+    lines.push_back({"curve", "--friction", "colebrook", "WN=600", "kb=1.5", "i=0.1", "--points", "3", "--json"});
     // A calculation file, four ways.
     const std::string file = (source / "tests/data/method1.Tubrix").string();
     lines.push_back({"open", file});

@@ -330,14 +330,77 @@ void MainWindow::build()
     for (auto& [element, label] : m_symbolLabels)
         endBeforeBoxes(label);
 
+    buildFriction();
+
     m_diagram = new SectionView(this);
     m_diagram->setObjectName("Picture1");
     m_diagram->setGeometry(pixels(*placeOf("Picture1")));
     m_diagram->hide();
 }
 
+void MainWindow::buildFriction()
+{
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setGeometry(pixels(*placeOf(name)));
+        return l;
+    };
+    auto box = [this](const char* name) {
+        auto* b = new QLineEdit(this);
+        b->setObjectName(name);
+        b->setGeometry(pixels(*placeOf(name)));
+        return b;
+    };
+    m_frictionCaption = label("LabelFriction");
+    m_friction = new QComboBox(this);
+    m_friction->setObjectName("ComboFriction");
+    m_friction->setGeometry(pixels(*placeOf("ComboFriction")));
+    connect(m_friction, &QComboBox::activated, this, [this](int index) { m_model.chooseFriction(index); });
+    m_viscosityCaption = label("LabelViscosity");
+    m_viscosity = box("TextViscosity");
+    connect(m_viscosity, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.editViscosity(text.toStdString()); });
+    connect(m_viscosity, &QLineEdit::returnPressed, this, [this] { m_model.calculate(); });
+    m_temperatureCaption = label("LabelTemperature");
+    m_temperature = box("TextTemperature");
+    connect(m_temperature, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model.editTemperature(text.toStdString()); });
+}
+
+void MainWindow::renderFriction()
+{
+    const Language language = m_model.language();
+    m_frictionCaption->setText(qs(windowText(WindowText::FrictionLaw, language)));
+    const std::vector<std::string> entries = m_model.frictionEntries();
+    for (int k = 0; k < static_cast<int>(entries.size()); ++k) {
+        if (k >= m_friction->count())
+            m_friction->addItem(QString());
+        m_friction->setItemText(k, QString::fromStdString(entries[static_cast<size_t>(k)]));
+    }
+    m_friction->setCurrentIndex(m_model.frictionIndex());
+    const bool shown = m_model.viscosityShown();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_viscosityCaption, m_viscosity, m_temperatureCaption,
+                                                      m_temperature})
+        w->setVisible(shown);
+    m_viscosityCaption->setText(qs(windowText(WindowText::Viscosity, language)));
+    m_temperatureCaption->setText(qs(windowText(WindowText::Temperature, language)));
+    const BoxView& nu = m_model.viscosityBox();
+    const QString text = QString::fromStdString(nu.text);
+    if (m_viscosity->text() != text)
+        m_viscosity->setText(text);
+    m_viscosity->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; %3 }")
+                                   .arg(css(nu.background), css(nu.foreground),
+                                        nu.marked ? QStringLiteral("border: 2px solid rgb(255,0,150);") : QString()));
+    m_viscosity->setToolTip(nu.marked ? QString::fromStdString(nu.refusal) : QString());
+    const QString temperature = QString::fromStdString(m_model.temperatureText());
+    if (m_temperature->text() != temperature)
+        m_temperature->setText(temperature);
+}
+
 void MainWindow::render()
 {
+    renderFriction();
     setWindowTitle(qs(m_model.windowCaption()));
     m_subtitle->setText(qs(m_model.subtitleText()));
     for (int row = 0; row < sheet::kRowCount; ++row) {

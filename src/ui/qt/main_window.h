@@ -50,6 +50,8 @@ class MainWindow : public QWidget {
     QPushButton* makeAction(Action action);
     void showChart();
     void runBatch();
+    void buildFriction();
+    void renderFriction();
 
     MainWindowModel& m_model;
     PlatformServices& m_platform;
@@ -66,6 +68,12 @@ class MainWindow : public QWidget {
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
     QComboBox* m_languages = nullptr;
+    QComboBox* m_friction = nullptr;
+    QLabel* m_frictionCaption = nullptr;
+    QLabel* m_viscosityCaption = nullptr;
+    QLabel* m_temperatureCaption = nullptr;
+    QLineEdit* m_viscosity = nullptr;
+    QLineEdit* m_temperature = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_fileName = nullptr;
     QLabel* m_subtitle = nullptr;
