@@ -47,11 +47,25 @@ void runMethod(benchmark::State& state, int method, HojaCalculo given, const tub
     }
 }
 
+// The typical inputs under Prandtl–Colebrook: kb = 1.5 mm where n was
+// given.
+HojaCalculo underColebrook(HojaCalculo h)
+{
+    h.friction = tubrix::engine::FrictionLaw::Colebrook;
+    if (h.n > 0)
+        h.kb = 0.0015;
+    h.n = 0;
+    return h;
+}
+
 void registerAll()
 {
     for (int m = 1; m <= 13; ++m)
         benchmark::RegisterBenchmark(("typical/method" + std::to_string(m)).c_str(), runMethod, m, kTypical[m - 1],
                                      tubrix::engine::fastSolvers());
+    for (int m = 1; m <= 13; ++m)
+        benchmark::RegisterBenchmark(("colebrook/method" + std::to_string(m)).c_str(), runMethod, m,
+                                     underColebrook(kTypical[m - 1]), tubrix::engine::fastSolvers());
     // The same runs with every arc worked out from scratch at every depth,
     // as the program did before: the same results, bit for bit.
     for (int m = 1; m <= 13; ++m)
@@ -118,6 +132,18 @@ int main(int argc, char** argv)
         std::sort(ratios.begin(), ratios.end());
         std::printf("\n  median method: %.2f x\n", ratios[ratios.size() / 2]);
     }
+    std::printf("\nPrandtl-Colebrook / Manning, method by method:\n ");
+    std::vector<double> law;
+    for (int m = 1; m <= 13; ++m) {
+        const auto manning = reporter.times.find("typical/method" + std::to_string(m));
+        const auto colebrook = reporter.times.find("colebrook/method" + std::to_string(m));
+        if (manning != reporter.times.end() && colebrook != reporter.times.end() && manning->second > 0) {
+            law.push_back(colebrook->second / manning->second);
+            std::printf(" %.2f", law.back());
+        }
+    }
+    if (!law.empty())
+        std::printf("\n  largest: %.2f x\n", *std::max_element(law.begin(), law.end()));
     std::printf("\nplain counted loops / program (same run, same results):\n");
     for (const auto& [name, time] : reporter.times) {
         const std::string suffix = "/plain";

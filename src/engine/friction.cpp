@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tubrix::engine {
 
@@ -201,42 +202,108 @@ ReferenceState Friction::full(double WN, double i) const
     return {y, CaudalDesdeVelocidad(v, g.A), v};
 }
 
+namespace {
+
+// The depth of the maximum of f on [a, b], from the start x, by Brent's
+// method (parabolic steps through the last three points, a golden-section
+// step where a parabola would not shrink the bracket), to a bracket of
+// `tolerance` about the maximum: a dozen evaluations where a golden-section
+// search alone would take some forty-five.
+template <typename F> double maximumOf(F f, double a, double b, double x, double tolerance)
+{
+    constexpr double kGolden = 0.3819660112501051; // (3 - sqrt 5) / 2
+    double w = x, v = x;
+    double fx = -f(x), fw = fx, fv = fx; // minimise -f
+    double d = 0.0, e = 0.0;
+    for (int k = 0; k < 200; ++k) {
+        const double middle = 0.5 * (a + b);
+        const double tol1 = tolerance * std::fabs(x) + 1e-300, tol2 = 2.0 * tol1;
+        if (std::fabs(x - middle) <= tol2 - 0.5 * (b - a))
+            break;
+        bool golden = true;
+        if (std::fabs(e) > tol1) {
+            const double r = (x - w) * (fx - fv);
+            double q = (x - v) * (fx - fw);
+            double p = (x - v) * q - (x - w) * r;
+            q = 2.0 * (q - r);
+            if (q > 0.0)
+                p = -p;
+            q = std::fabs(q);
+            const double previous = e;
+            e = d;
+            if (std::fabs(p) < std::fabs(0.5 * q * previous) && p > q * (a - x) && p < q * (b - x)) {
+                d = p / q;
+                const double u = x + d;
+                if (u - a < tol2 || b - u < tol2)
+                    d = x < middle ? tol1 : -tol1;
+                golden = false;
+            }
+        }
+        if (golden) {
+            e = x >= middle ? a - x : b - x;
+            d = kGolden * e;
+        }
+        const double u = std::fabs(d) >= tol1 ? x + d : x + (d > 0 ? tol1 : -tol1);
+        const double fu = -f(u);
+        if (fu <= fx) {
+            (u >= x ? a : b) = x;
+            v = w;
+            fv = fw;
+            w = x;
+            fw = fx;
+            x = u;
+            fx = fu;
+        } else {
+            (u < x ? a : b) = u;
+            if (fu <= fw || w == x) {
+                v = w;
+                fv = fw;
+                w = u;
+                fw = fu;
+            } else if (fu <= fv || v == x || v == w) {
+                v = u;
+                fv = fu;
+            }
+        }
+    }
+    return x;
+}
+
+// The last maximum found on this thread, by everything it depends on: a
+// calculation asks for the same one more than once (its checks, then the
+// normal-depth search's bracket).
+struct PeakMemo {
+    FrictionLaw law;
+    double roughness, nu, WN, i;
+    ReferenceState state;
+};
+thread_local std::optional<PeakMemo> tLastPeak;
+
+} // namespace
+
 ReferenceState Friction::maximum(double WN, double i) const
 {
     if (m_law == FrictionLaw::Manning)
         return CapacidadMaxima(WN, m_roughness, i);
-    // Q(y) rises to one peak just below the crown and falls to Qll: a
-    // golden-section search for it between 0.8 HN and the full depth, to
-    // a bracket of 1e-10 HN (Q is flat there, to far below its rounding).
+    if (tLastPeak && tLastPeak->law == m_law && tLastPeak->roughness == m_roughness && tLastPeak->nu == m_nu &&
+        tLastPeak->WN == WN && tLastPeak->i == i)
+        return tLastPeak->state;
+    // Q(y) rises to one peak just below the crown and falls to Qll; it is
+    // sought between 0.9 HN and the full depth from Manning's peak depth,
+    // to a relative 1e-9 of the depth (Q is flat there, to far below its
+    // rounding).
     const Ovoide section(WN);
     auto dischargeAt = [&](double y) {
         const SectionGeometry g = section.at(y);
         return CaudalDesdeVelocidad(velocityOrZero(i, RadioHidraulico(g.A, g.Pm)), g.A);
     };
     const double HN = AlturaOvoide(WN);
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double lower = 0.8 * HN, upper = fullDepth(WN);
-    double left = upper - ratio * (upper - lower), right = lower + ratio * (upper - lower);
-    double Qleft = dischargeAt(left), Qright = dischargeAt(right);
-    while (upper - lower > 1e-10 * HN) {
-        if (Qleft < Qright) {
-            lower = left;
-            left = right;
-            Qleft = Qright;
-            right = lower + ratio * (upper - lower);
-            Qright = dischargeAt(right);
-        } else {
-            upper = right;
-            right = left;
-            Qright = Qleft;
-            left = upper - ratio * (upper - lower);
-            Qleft = dischargeAt(left);
-        }
-    }
-    const double y = Qleft < Qright ? right : left;
+    const double y = maximumOf(dischargeAt, 0.9 * HN, fullDepth(WN), finite(kMaxDischargeDepthFraction * WN), 1e-9);
     const SectionGeometry g = section.at(y);
     const double v = velocity(i, RadioHidraulico(g.A, g.Pm));
-    return {y, CaudalDesdeVelocidad(v, g.A), v};
+    const ReferenceState state{y, CaudalDesdeVelocidad(v, g.A), v};
+    tLastPeak = PeakMemo{m_law, m_roughness, m_nu, WN, i, state};
+    return state;
 }
 
 void Friction::store(HojaCalculo& h, double roughness) const

@@ -71,8 +71,7 @@ std::string MainWindowModel::linkCaption(Link link) const
 
 std::string MainWindowModel::symbolCaption(int element) const
 {
-    return sheet::symbolLabelCaption(element, language(), m_session.tables, m_session.units,
-                                     m_session.record.friction);
+    return sheet::symbolLabelCaption(element, language(), m_session.tables, m_session.units, m_session.record.friction);
 }
 
 std::vector<std::string> MainWindowModel::frictionEntries() const
@@ -149,8 +148,7 @@ drawing::ElementsChart MainWindowModel::elementsChart() const
 {
     const engine::HojaCalculo& h = m_session.record;
     return drawing::ElementsChart(drawing::ChartSource{h.WN, h.n, h.i, h.Q, m_drawnFlow, m_session.tables,
-                                                       m_session.units, language(), m_format, h.friction, h.kb,
-                                                       h.nu});
+                                                       m_session.units, language(), m_format, h.friction, h.kb, h.nu});
 }
 
 sheet::BoxTexts MainWindowModel::boxTexts() const
@@ -211,7 +209,8 @@ void MainWindowModel::methodSetup()
         m_boxes[row].foreground = colors::kRed;
     }
     for (int row : sheet::inputRows(*method))
-        writeBox(row, sheet::generalNumberText(m_session.record.*sheet::numericRowAt(row)->member, m_format));
+        writeBox(row, sheet::generalNumberText(
+                          m_session.record.*sheet::numericRowAt(row, m_session.record.friction)->member, m_format));
     for (int row : sheet::inputRows(*method))
         m_boxes[row].enabled = true;
 }
@@ -283,9 +282,8 @@ void MainWindowModel::calculate()
             methodSetup();
             m_status = std::string(sheet::status::kBadData);
             m_viscosity.marked = true;
-            m_viscosity.refusal =
-                unreadableBoxTip(*sheet::numberProblem(m_viscosity.text, m_format), language(), m_viscosity.text,
-                                 m_format.decimalSeparator, "ν (m²/s)");
+            m_viscosity.refusal = unreadableBoxTip(*sheet::numberProblem(m_viscosity.text, m_format), language(),
+                                                   m_viscosity.text, m_format.decimalSeparator, "ν (m²/s)");
             notify();
             return;
         }
@@ -320,7 +318,7 @@ void MainWindowModel::showResults(const sheet::CalculationResult& result)
     if (result.outcome == sheet::Outcome::Calculated) {
         const sheet::BoxTexts values = sheet::resultTexts(h, m_format);
         writeBox(sheet::kFlowTypeRow, values[sheet::kFlowTypeRow]);
-        for (const sheet::NumericRow& row : sheet::numericRows())
+        for (const sheet::NumericRow& row : sheet::numericRows(h.friction))
             writeBox(row.row, values[row.row]);
         m_drawnFlow = drawing::calculatedFlow(h, result.secondDepth, factors());
         m_lastResult = result;
@@ -481,7 +479,7 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
     m_session.record = file.record;
     writeBox(sheet::kTitleRow, file.record.Titulo);
     writeBox(sheet::kFlowTypeRow, file.record.TipoFlujo);
-    for (const sheet::NumericRow& row : sheet::numericRows())
+    for (const sheet::NumericRow& row : sheet::numericRows(file.record.friction))
         writeBox(row.row, sheet::generalNumberText(file.record.*row.member, m_format));
     m_viscosity.text = sheet::generalNumberText(file.record.nu, m_format);
     m_methodIndex = file.methodIndex;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace tubrix::engine {
 namespace {
@@ -122,110 +123,52 @@ TEST(Metodo4, ADischargeThatFillsTheSectionComputesAsAFullPipe)
 }
 
 // Every method on the same consistent flow reproduces it: the unit section
-// at the normal depth of method 1.
+// at the normal depth of method 1, under each friction law (a method given
+// the roughness is given n, or kb under Prandtl–Colebrook).
 TEST(AllMethods, ReproduceTheSameFlow)
 {
-    HojaCalculo reference = unitSection();
-    Metodo1(reference);
-
+    using Field = double HojaCalculo::*;
+    using H = HojaCalculo;
     struct Row {
         int method;
-        void (*given)(HojaCalculo&, const HojaCalculo&);
+        std::vector<Field> given; // besides WN; &H::n stands for the law's roughness
     };
     const Row rows[] = {
-        {1,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.n = r.n;
-             h.i = r.i;
-             h.Q = r.Q;
-         }},
-        {2,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.n = r.n;
-             h.Q = r.Q;
-             h.y = r.y;
-         }},
-        {3,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.i = r.i;
-             h.Q = r.Q;
-             h.y = r.y;
-         }},
-        {4,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.Q = r.Q;
-             h.n = r.n;
-             h.v = r.v;
-         }},
-        {5,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.i = r.i;
-             h.n = r.n;
-             h.y = r.y;
-         }},
-        {6,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.v = r.v;
-             h.y = r.y;
-             h.i = r.i;
-         }},
-        {7,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.v = r.v;
-             h.n = r.n;
-             h.y = r.y;
-         }},
-        {8,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.n = r.n;
-             h.Q = r.Q;
-             h.F = r.F;
-         }},
-        {9,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.n = r.n;
-             h.v = r.v;
-             h.PorcY = r.PorcY;
-         }},
-        {10,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.Q = r.Q;
-             h.n = r.n;
-             h.PorcY = r.PorcY;
-         }},
-        {11,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.Q = r.Q;
-             h.i = r.i;
-             h.PorcY = r.PorcY;
-         }},
-        {12,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.i = r.i;
-             h.n = r.n;
-             h.PorcY = r.PorcY;
-         }},
-        {13,
-         [](HojaCalculo& h, const HojaCalculo& r) {
-             h.v = r.v;
-             h.i = r.i;
-             h.PorcY = r.PorcY;
-         }},
+        {1, {&H::n, &H::i, &H::Q}},     {2, {&H::n, &H::Q, &H::y}},      {3, {&H::i, &H::Q, &H::y}},
+        {4, {&H::Q, &H::n, &H::v}},     {5, {&H::i, &H::n, &H::y}},      {6, {&H::v, &H::y, &H::i}},
+        {7, {&H::v, &H::n, &H::y}},     {8, {&H::n, &H::Q, &H::F}},      {9, {&H::n, &H::v, &H::PorcY}},
+        {10, {&H::Q, &H::n, &H::PorcY}}, {11, {&H::Q, &H::i, &H::PorcY}}, {12, {&H::i, &H::n, &H::PorcY}},
+        {13, {&H::v, &H::i, &H::PorcY}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.method);
-        HojaCalculo h{.WN = reference.WN};
-        row.given(h, reference);
-        ASSERT_TRUE(RunMethod(row.method, h));
-        EXPECT_NEAR(h.y, reference.y, 1e-9);
-        EXPECT_NEAR(h.Q, reference.Q, 1e-9);
-        EXPECT_NEAR(h.v, reference.v, 1e-9);
-        EXPECT_NEAR(h.i, reference.i, 1e-11);
-        EXPECT_NEAR(h.n, reference.n, 1e-11);
-        EXPECT_NEAR(h.F, reference.F, 1e-9);
-        EXPECT_NEAR(h.ycrit, reference.ycrit, 1e-9);
-        EXPECT_NEAR(h.yConj, reference.yConj, 1e-7);
-        EXPECT_EQ(h.TipoFlujo, reference.TipoFlujo);
+    for (FrictionLaw law : {FrictionLaw::Manning, FrictionLaw::Colebrook, FrictionLaw::ColebrookDwa}) {
+        SCOPED_TRACE(static_cast<int>(law));
+        HojaCalculo reference = unitSection();
+        reference.friction = law;
+        reference.kb = 0.0015;
+        Metodo1(reference);
+        const Field roughness = law == FrictionLaw::Manning ? &H::n : &H::kb;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.method);
+            HojaCalculo h{.WN = reference.WN};
+            h.friction = law;
+            for (Field field : row.given) {
+                const Field f = field == &H::n ? roughness : field;
+                h.*f = reference.*f;
+            }
+            ASSERT_TRUE(RunMethod(row.method, h));
+            EXPECT_NEAR(h.y, reference.y, 1e-9);
+            EXPECT_NEAR(h.Q, reference.Q, 1e-9);
+            EXPECT_NEAR(h.v, reference.v, 1e-9);
+            EXPECT_NEAR(h.i, reference.i, 1e-11);
+            EXPECT_NEAR(h.*roughness, reference.*roughness, 1e-11);
+            EXPECT_NEAR(h.F, reference.F, 1e-9);
+            EXPECT_NEAR(h.ycrit, reference.ycrit, 1e-9);
+            EXPECT_NEAR(h.icrit, reference.icrit, 1e-11);
+            EXPECT_NEAR(h.Qmax, reference.Qmax, 1e-9);
+            EXPECT_NEAR(h.yConj, reference.yConj, 1e-7);
+            EXPECT_NEAR(h.ResManning, 0.0, 1e-15);
+            EXPECT_EQ(h.TipoFlujo, reference.TipoFlujo);
+        }
     }
     HojaCalculo untouched;
     EXPECT_FALSE(RunMethod(0, untouched));

@@ -1,7 +1,7 @@
 #include "files/calculation_file.h"
 
 #include "files/bounded_read.h"
-
+#include "sheet/number_text.h"
 #include "sheet/rows.h"
 #include "units/unit_tables.h"
 
@@ -122,6 +122,40 @@ TEST_F(Files, RoundTripsTitlesNumbersAndUnits)
     CalculationFile plain = method1File();
     plain.record.Titulo = "Tramo 3";
     EXPECT_EQ(linesOf(writeCalculationFile(plain))[5], "Tramo 3");
+}
+
+// A Prandtl–Colebrook calculation keeps 62 lines and reads back with its
+// law, kb and nu; a reader that knows only Manning, which takes lines 41
+// to 60 as numbers, finds the law's name on line 41 and refuses the file
+// rather than reading it as Manning.
+TEST_F(Files, PrandtlColebrookRoundTripsAndAManningReaderRefusesIt)
+{
+    for (engine::FrictionLaw law : {engine::FrictionLaw::Colebrook, engine::FrictionLaw::ColebrookDwa}) {
+        SCOPED_TRACE(static_cast<int>(law));
+        CalculationFile f = method1File();
+        f.record.friction = law;
+        f.record.kb = 1.5;
+        f.record.nu = 1.0167952791647753e-6;
+        f.record.n = 0;
+        const std::string text = writeCalculationFile(f);
+        const std::vector<std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.size(), 62u);
+        const std::optional<CalculationFile> read = readCalculationFile(text, tables);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, f);
+        bool allNumbers = true;
+        for (size_t line = 41; line <= 60; ++line)
+            allNumbers = allNumbers && sheet::parseNumber(lines[line - 1], sheet::NumberFormat::point()).has_value();
+        EXPECT_FALSE(allNumbers);
+        EXPECT_EQ(lines[40], law == engine::FrictionLaw::Colebrook ? "colebrook" : "colebrook-dwa");
+    }
+    // A Manning file's reserved lines are as they always were, and a law
+    // the reader does not know is refused.
+    const std::string manning = writeCalculationFile(method1File());
+    EXPECT_EQ(linesOf(manning)[40], " 9.81 ");
+    std::string unknown = manning;
+    unknown.replace(unknown.find(" 9.81 "), 6, "chezy");
+    EXPECT_FALSE(readCalculationFile(unknown, tables).has_value());
 }
 
 TEST_F(Files, ReadsTheUnitsOfTheFile)

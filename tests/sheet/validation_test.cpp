@@ -152,6 +152,49 @@ TEST(ValidateResults, Method1AreaMustFit)
     EXPECT_EQ(validateResults(1, h), std::nullopt);
 }
 
+// Under Prandtl–Colebrook the roughness is kb (a length, 0 for a smooth
+// wall, at most WN/20), n is not looked at, and the viscosity must be
+// positive; these come before the routines that evaluate the law.
+TEST(ValidateInputs, PrandtlColebrookChecksKbAndTheViscosity)
+{
+    auto colebrook = [](HojaCalculo& h) {
+        h.friction = engine::FrictionLaw::Colebrook;
+        h.kb = 0.0015;
+        h.n = 0;
+    };
+    const CheckRow rows[] = {
+        {"ValidPasses", 1, [](HojaCalculo&) {}, std::nullopt},
+        {"SmoothWallPasses", 2, [](HojaCalculo& h) { h.kb = 0; }, std::nullopt},
+        {"NegativeKb", 1, [](HojaCalculo& h) { h.kb = -1e-6; }, Check::KbLow},
+        {"KbAtATwentiethOfTheWidthPasses", 7, [](HojaCalculo& h) { h.kb = 0.05; }, std::nullopt},
+        {"KbAboveATwentiethOfTheWidth", 7, [](HojaCalculo& h) { h.kb = 0.0501; }, Check::KbHigh},
+        {"MethodsThatFindKbDoNotCheckIt", 3, [](HojaCalculo& h) { h.kb = -1; }, std::nullopt},
+        {"ZeroViscosity", 3, [](HojaCalculo& h) { h.nu = 0; }, Check::Viscosity},
+        {"InfiniteViscosity", 5, [](HojaCalculo& h) { h.nu = INFINITY; }, Check::Viscosity},
+        {"WidthFirst", 1,
+         [](HojaCalculo& h) {
+             h.WN = 0;
+             h.kb = -1;
+         },
+         Check::Width},
+        {"CapacityUnderTheLaw", 1, [](HojaCalculo& h) { h.Q = 2; }, Check::Capacity},
+    };
+    for (const CheckRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        HojaCalculo h = validRecord();
+        colebrook(h);
+        row.change(h);
+        EXPECT_EQ(validateInputs(row.method, h), row.expected);
+    }
+    HojaCalculo shown = validRecord();
+    shown.WN = 1000;
+    shown.kb = 60;
+    EXPECT_EQ(checkStatus(Check::KbHigh, shown), "La rugosidad kb ha de ser inferior a WN/20 (kb = 60, WN/20 = 50)");
+    shown.kb = -1.5;
+    EXPECT_EQ(checkStatus(Check::KbLow, shown), "La rugosidad kb no puede ser negativa (kb = -1.5)");
+    EXPECT_EQ(checkStatus(Check::SlopeLow, shown), checkMessage(Check::SlopeLow));
+}
+
 // Froude searches made by a method run, counted.
 int gFroudeSearches = 0;
 engine::SolverResult countedFroudeDepth(double WN, double Q, double F, engine::Arcs arcs)

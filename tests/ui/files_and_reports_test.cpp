@@ -80,6 +80,32 @@ TEST_F(WindowFiles, SaveAndOpenRoundTrip)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
+// A Prandtl–Colebrook calculation is saved with its law, kb and nu, and
+// opens with them: the law chosen, kb in its box, nu beside the list.
+TEST_F(WindowFiles, PrandtlColebrookSavesAndOpensWithItsLaw)
+{
+    main.chooseFriction(2);
+    main.editViscosity("1.1E-06");
+    calculateMethod1();
+    EXPECT_EQ(session.record.kb, 0.013);
+    platform.nextFile = pathOf("dwa.Tubrix");
+    main.saveFile();
+    const engine::HojaCalculo saved = session.record;
+
+    Session other;
+    MainWindowModel reopened(other, platform);
+    reopened.activate();
+    reopened.openFile();
+    EXPECT_EQ(other.record, saved);
+    EXPECT_EQ(reopened.frictionIndex(), 2);
+    EXPECT_TRUE(reopened.viscosityShown());
+    EXPECT_EQ(reopened.viscosityBox().text, "1.1E-06");
+    EXPECT_EQ(reopened.box(4).text, "0.013");
+    reopened.calculate();
+    EXPECT_EQ(reopened.status(), "Cálculo realizado");
+    EXPECT_EQ(other.record.y, saved.y);
+}
+
 // An opened file's values come back into the boxes with all 15 significant
 // digits, so the next calculation starts from the file's values.
 TEST_F(WindowFiles, OpenedValuesKeepFifteenSignificantDigits)

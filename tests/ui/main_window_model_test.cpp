@@ -451,3 +451,59 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
 
 } // namespace
 } // namespace tubrix::ui
+
+namespace tubrix::ui {
+namespace {
+
+// Choosing Prandtl–Colebrook turns the roughness row into kb in the
+// geometry unit and the residual row into the law's, shows the viscosity,
+// and the calculation uses them; Manning again shows the sheet as before.
+TEST_F(MainWindow, PrandtlColebrookBesideTheSheet)
+{
+    EXPECT_FALSE(model.viscosityShown());
+    EXPECT_EQ(model.frictionEntries().front(), "Manning");
+    EXPECT_EQ(model.symbolCaption(4), "n");
+
+    model.chooseFriction(1);
+    EXPECT_TRUE(model.viscosityShown());
+    EXPECT_EQ(model.nameCaption(4), "Rugosidad de la pared");
+    EXPECT_EQ(model.symbolCaption(4), "kb (mm)");
+    EXPECT_EQ(model.symbolCaption(30), "i(kb, v) - i  (%)");
+    EXPECT_EQ(model.viscosityBox().text, "1.31E-06");
+    EXPECT_EQ(model.status(), "Datos modificados. Cálculo no realizado");
+
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "1.5"}, {5, "1"}});
+    EXPECT_EQ(model.datosEntrada(), "Datos de entrada: WN, kb, i, Q");
+    model.editTemperature("20");
+    EXPECT_EQ(model.viscosityBox().text, "1.01679527916478E-06");
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_EQ(session.record.friction, engine::FrictionLaw::Colebrook);
+    EXPECT_EQ(session.record.kb, 1.5);
+    EXPECT_NEAR(session.record.nu, 1.0167952791647753e-6, 1e-20);
+    EXPECT_EQ(model.box(4).text, "1.5000000000");
+    const double y = session.record.y;
+
+    // A viscosity that does not read ends as an error with its box marked.
+    model.editViscosity("abc");
+    model.calculate();
+    EXPECT_EQ(model.status(), "Datos erroneos");
+    EXPECT_TRUE(model.viscosityBox().marked);
+    model.editViscosity("0");
+    model.calculate();
+    EXPECT_EQ(model.status(), "La viscosidad cinemática ha de ser superior a 0 (ν = 0 m²/s)");
+    EXPECT_TRUE(model.viscosityBox().marked);
+
+    // Manning again: n in the box, the sheet's own captions, another depth.
+    model.chooseFriction(0);
+    EXPECT_FALSE(model.viscosityShown());
+    EXPECT_EQ(model.symbolCaption(4), "n");
+    EXPECT_EQ(model.nameCaption(30), "Manning");
+    type(4, "0.013");
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_NE(session.record.y, y);
+}
+
+} // namespace
+} // namespace tubrix::ui

@@ -325,5 +325,28 @@ TEST_F(QtWindow, AnUnreadableBoxIsMarked)
     EXPECT_TRUE(slope->toolTip().isEmpty());
 }
 
+// The friction list sits in the free area at the right; the viscosity and
+// the water temperature show only under Prandtl–Colebrook, and a
+// temperature typed there fills the viscosity.
+TEST_F(QtWindow, FrictionListAndViscosity)
+{
+    QComboBox* friction = find<QComboBox>("ComboFriction");
+    EXPECT_EQ(friction->currentText(), "Manning");
+    EXPECT_EQ(find<QLabel>("LabelFriction")->text(), "Ley de fricción");
+    EXPECT_FALSE(find<QLineEdit>("TextViscosity")->isVisible());
+    EXPECT_GE(friction->geometry().left(), find<QPushButton>("ActionChart")->geometry().left());
+
+    emit friction->activated(1);
+    EXPECT_EQ(friction->currentText(), "Prandtl-Colebrook");
+    EXPECT_TRUE(find<QLineEdit>("TextViscosity")->isVisible());
+    EXPECT_EQ(find<QLabel>("Label1B_4")->text(), "kb (mm)");
+    typeInto("TextTemperature", "20");
+    EXPECT_EQ(find<QLineEdit>("TextViscosity")->text(), "1,01679527916478E-06");
+
+    emit friction->activated(0);
+    EXPECT_FALSE(find<QLineEdit>("TextViscosity")->isVisible());
+    EXPECT_EQ(find<QLabel>("Label1B_4")->text(), "n");
+}
+
 } // namespace
 } // namespace tubrix::ui
