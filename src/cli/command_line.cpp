@@ -218,7 +218,8 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
     if (field != "nu") {
         const sheet::NumericRow* row = field == "kb" ? &sheet::roughnessRowKb() : sheet::numericRowNamed(field);
         if (!row)
-            throw UsageError("unknown field '" + field + "' (fields: WN, n, i, Q, y, v, F, PorcY, kb, nu, Titulo, ...)");
+            throw UsageError("unknown field '" + field +
+                             "' (fields: WN, n, i, Q, y, v, F, PorcY, kb, nu, Titulo, ...)");
         member = row->member;
     }
     const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());

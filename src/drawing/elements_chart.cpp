@@ -1,8 +1,8 @@
 #include "drawing/elements_chart.h"
 
 #include "drawing/drawing_texts.h"
-#include "sheet/friction_laws.h"
 #include "engine/hydraulic_elements.h"
+#include "sheet/friction_laws.h"
 
 #include <algorithm>
 #include <charconv>

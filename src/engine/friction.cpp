@@ -63,7 +63,7 @@ double PendienteColebrook(double kb, double v, double nu, double Rh)
     if (!(v > 0.0))
         throw EngineFault(EngineFault::Kind::InvalidOperation);
     const double D = finite(4.0 * Rh);
-    const double a = div(2.51 * nu, D);          // times 1/s: the viscous term
+    const double a = div(2.51 * nu, D);           // times 1/s: the viscous term
     const double b = div(kb, finite(14.84 * Rh)); // the roughness term
     if (!(b < 1.0))
         throw EngineFault(EngineFault::Kind::NoTurbulentFlow);

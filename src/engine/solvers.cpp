@@ -131,9 +131,8 @@ NormalDepthResult CaladoNormal(double WN, const Friction& friction, double i, do
     const Ovoide section(WN, arcs);
     // The first trial is the depth of maximum discharge: Manning's fixed
     // fraction of the width, or the peak the other law's search finds.
-    const double upper = friction.law() == FrictionLaw::Manning
-                             ? fullBracket(WN)
-                             : checked::finite(2.0 * friction.maximum(WN, i).y);
+    const double upper =
+        friction.law() == FrictionLaw::Manning ? fullBracket(WN) : checked::finite(2.0 * friction.maximum(WN, i).y);
     static_cast<SolverResult&>(r) = searchIncreasing(0.0, upper, Qtarget, kDischargeTolerance, [&](double y) {
         r.Q = dischargeAt(section, friction, i, y);
         return r.Q;

@@ -252,10 +252,9 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
     painter.setPen(QPen(QColor(190, 195, 205), 0.5));
     painter.drawRect(sectionBox);
     paintSection(painter, layoutSection(section, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
-    const drawing::ElementsChart chart(drawing::ChartSource{source.record.WN, source.record.n, source.record.i,
-                                                            source.record.Q, flow, source.tables, source.units,
-                                                            source.language, source.format, source.record.friction,
-                                                            source.record.kb, source.record.nu});
+    const drawing::ElementsChart chart(drawing::ChartSource{
+        source.record.WN, source.record.n, source.record.i, source.record.Q, flow, source.tables, source.units,
+        source.language, source.format, source.record.friction, source.record.kb, source.record.nu});
     painter.drawRect(chartBox);
     paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
     page.advance(drawingHeight + 8);

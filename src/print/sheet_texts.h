@@ -9,16 +9,16 @@
 namespace tubrix::print {
 
 enum class SheetText {
-    PageOf,          // "Página %1 de %2"
-    Date,            // "Fecha: "
-    Heading,         // the line above the title
-    Untitled,        // a sheet without a title
-    Given,           // the given values' table
-    FlowState,       // the flow state's table
-    Equations,       // the equations used
+    PageOf,             // "Página %1 de %2"
+    Date,               // "Fecha: "
+    Heading,            // the line above the title
+    Untitled,           // a sheet without a title
+    Given,              // the given values' table
+    FlowState,          // the flow state's table
+    Equations,          // the equations used
     EquationsColebrook, // the same under Prandtl–Colebrook
-    FlowType,        // "Tipo de flujo: "
-    SecondDepthNote, // the same discharge at the depth y2
+    FlowType,           // "Tipo de flujo: "
+    SecondDepthNote,    // the same discharge at the depth y2
 };
 
 std::string_view sheetText(SheetText text, sheet::Language language);

@@ -1,8 +1,8 @@
 #include "sheet/calculation.h"
 
 #include "engine/fault.h"
-#include "engine/methods.h"
 #include "engine/friction.h"
+#include "engine/methods.h"
 #include "engine/solvers.h"
 #include "sheet/method_table.h"
 #include "sheet/record_units.h"

@@ -14,8 +14,7 @@
 namespace tubrix::sheet {
 
 // Name of sheet row 0..34 (Label1A), under the friction law's rows.
-std::string_view rowNameCaption(int row, Language language,
-                                engine::FrictionLaw law = engine::FrictionLaw::Manning);
+std::string_view rowNameCaption(int row, Language language, engine::FrictionLaw law = engine::FrictionLaw::Manning);
 
 // Section heading of symbol label element 33..37, empty for any other.
 std::string_view headingCaption(int element, Language language);

@@ -44,16 +44,10 @@ constexpr NumericRow kRows[] = {
 
 // Under Prandtl–Colebrook: the roughness kb in box 4, the law's residual
 // (its slope for the velocity, less i) in box 30.
-constexpr NumericRow kKbRow = {"kb", &H::kb, 4, {"Rugosidad de la pared", "Wall roughness"}, "kb", 4, Geometria,
-                               "kb ("};
-constexpr NumericRow kColebrookResidualRow = {"ResColebrook",
-                                              &H::ResManning,
-                                              30,
-                                              {"Colebrook", "Colebrook"},
-                                              "PC",
-                                              30,
-                                              Pendiente,
-                                              "i(kb, v) - i  ("};
+constexpr NumericRow kKbRow = {"kb", &H::kb, 4,         {"Rugosidad de la pared", "Wall roughness"},
+                               "kb", 4,      Geometria, "kb ("};
+constexpr NumericRow kColebrookResidualRow = {
+    "ResColebrook", &H::ResManning, 30, {"Colebrook", "Colebrook"}, "PC", 30, Pendiente, "i(kb, v) - i  ("};
 
 constexpr auto kColebrookRows = [] {
     std::array<NumericRow, std::size(kRows)> rows{};

@@ -17,6 +17,7 @@ inline constexpr std::string_view kNoConvergence = "El cálculo no converge";
 // turbulent flow (a slope or a section too small).
 inline constexpr std::string_view kBeyondSmoothWall =
     "La velocidad supera la de una pared lisa: la rugosidad kb sería negativa";
-inline constexpr std::string_view kNoTurbulentFlow = "La ley de Prandtl-Colebrook no da flujo turbulento con estos datos";
+inline constexpr std::string_view kNoTurbulentFlow =
+    "La ley de Prandtl-Colebrook no da flujo turbulento con estos datos";
 
 } // namespace tubrix::sheet::status

@@ -134,9 +134,9 @@ TEST(AllMethods, ReproduceTheSameFlow)
         std::vector<Field> given; // besides WN; &H::n stands for the law's roughness
     };
     const Row rows[] = {
-        {1, {&H::n, &H::i, &H::Q}},     {2, {&H::n, &H::Q, &H::y}},      {3, {&H::i, &H::Q, &H::y}},
-        {4, {&H::Q, &H::n, &H::v}},     {5, {&H::i, &H::n, &H::y}},      {6, {&H::v, &H::y, &H::i}},
-        {7, {&H::v, &H::n, &H::y}},     {8, {&H::n, &H::Q, &H::F}},      {9, {&H::n, &H::v, &H::PorcY}},
+        {1, {&H::n, &H::i, &H::Q}},      {2, {&H::n, &H::Q, &H::y}},      {3, {&H::i, &H::Q, &H::y}},
+        {4, {&H::Q, &H::n, &H::v}},      {5, {&H::i, &H::n, &H::y}},      {6, {&H::v, &H::y, &H::i}},
+        {7, {&H::v, &H::n, &H::y}},      {8, {&H::n, &H::Q, &H::F}},      {9, {&H::n, &H::v, &H::PorcY}},
         {10, {&H::Q, &H::n, &H::PorcY}}, {11, {&H::Q, &H::i, &H::PorcY}}, {12, {&H::i, &H::n, &H::PorcY}},
         {13, {&H::v, &H::i, &H::PorcY}},
     };

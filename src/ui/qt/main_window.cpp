@@ -380,8 +380,8 @@ void MainWindow::renderFriction()
     }
     m_friction->setCurrentIndex(m_model.frictionIndex());
     const bool shown = m_model.viscosityShown();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_viscosityCaption, m_viscosity, m_temperatureCaption,
-                                                      m_temperature})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_viscosityCaption, m_viscosity, m_temperatureCaption, m_temperature})
         w->setVisible(shown);
     m_viscosityCaption->setText(qs(windowText(WindowText::Viscosity, language)));
     m_temperatureCaption->setText(qs(windowText(WindowText::Temperature, language)));
