@@ -244,15 +244,19 @@ def open_file(path):
 def _methods_text(friction):
     lines = []
     for number, given in _tubrix.method_inputs(friction).items():
-        lines.append(f"    {number:>2}  {', '.join(given)}")
+        lines.append(f"    {number:>2}  {', '.join(name for name in given if name != 'WN')}")
     return "\n".join(lines)
+
+
+# The six magnitudes of a unit list, in its order.
+_MAGNITUDES = ("Q discharge", "V velocity", "G geometry (WN, HN, Pm, Rh)", "D depths", "S slope", "A area")
 
 
 def _units_text():
     lines = []
-    for place, (heading, names) in enumerate(_tubrix.unit_choices(), 1):
+    for magnitude, (_, names) in zip(_MAGNITUDES, _tubrix.unit_choices()):
         choices = "  ".join(f"{k} {name}" for k, name in enumerate(names, 1))
-        lines.append(f"    {place}. {heading}: {choices}")
+        lines.append(f"    {magnitude}: {choices}")
     return "\n".join(lines)
 
 
@@ -301,8 +305,9 @@ would refuse, with its message.
 Example:
     >>> r = tubrix.calc(1, WN=1000, n=0.013, i=0.1, Q=1)
     >>> r["y"], r["v"], r["TipoFlujo"]
-    (1.105589501895181, 1.1619357418..., 'Subcrítico')
-    >>> tubrix.calc(1, units="4,3,5,4,5,3", WN=39.37, n=0.013, i=0.001, Q=35.3)["y"]  # cfs, ft/s, in, ft, ft/ft
+    (1.105589501895181, 1.1619357417833795, 'Subcrítico')
+    >>> tubrix.calc(1, units="4,3,5,4,5,3", WN=39.37, n=0.013, i=0.001, Q=35.3)["y"]  # cfs, ft/s, in, ft, ft/ft, ft²
+    3.6262729191732896
 """
 )
 
@@ -339,6 +344,8 @@ Example:
     >>> import numpy as np
     >>> r = tubrix.calc_many(1, WN=1000, n=0.013, i=np.array([0.05, 0.1, 0.2]), Q=1)
     >>> r["y"], r["status"]
+    (array([      nan, 1.1055895, 0.8952284]), array(['Capacidad insuficiente', 'Cálculo realizado',
+           'Cálculo realizado'], dtype=object))
 """
 )
 
@@ -375,6 +382,7 @@ Raises Refused when the section is refused, with the command line's message.
 
     >>> t = tubrix.curve(1000, 0.013, 0.1, Q=1, points=11)
     >>> t["Qmax"], t["y"][t["mark"] == "yQmax"]
+    (1.3004343697589802, array([1.42942]))
 """
 
 open_file.__doc__ = """Opens a calculation file (.Tubrix) and runs it, as ``tubrix-cli open --json``.
