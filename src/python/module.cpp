@@ -131,8 +131,11 @@ units::UnidadesActuales unitsOf(py::handle value)
     if (PyUnicode_Check(value.ptr())) {
         text = value.cast<std::string>();
     } else if (py::isinstance<py::sequence>(value)) {
-        for (py::handle position : py::reinterpret_borrow<py::sequence>(value))
-            text += (text.empty() ? "" : ",") + py::str(position).cast<std::string>();
+        for (py::handle position : py::reinterpret_borrow<py::sequence>(value)) {
+            if (!text.empty())
+                text += ',';
+            text += py::str(position).cast<std::string>();
+        }
     } else {
         throw py::type_error("units must be a text such as \"1,1,3,1,2,1\" or six unit positions, not " +
                              typeName(value));
@@ -342,8 +345,11 @@ py::tuple calcColumns(const py::array& methods, const py::array& laws, const std
                 }
             if (!found) {
                 std::string keys;
-                for (const batch::OutputColumn& column : all)
-                    keys += (keys.empty() ? "" : ", ") + std::string(column.key);
+                for (const batch::OutputColumn& column : all) {
+                    if (!keys.empty())
+                        keys += ", ";
+                    keys += column.key;
+                }
                 throw py::value_error("outputs: '" + key + "' is not a computed field (" + keys + ")");
             }
         }
