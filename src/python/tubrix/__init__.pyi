@@ -7,10 +7,10 @@ import numpy.typing as npt
 __version__: str
 CALCULATED: str
 
-Number = Union[int, float, np.integer[Any], np.floating[Any]]
-Numbers = Union[Number, Sequence[Number], npt.NDArray[np.integer[Any]], npt.NDArray[np.floating[Any]]]
-Units = Union[str, Sequence[int], None]
-Law = Literal["manning", "colebrook", "colebrook-dwa"]
+_Number = Union[int, float, np.integer[Any], np.floating[Any]]
+_Numbers = Union[_Number, Sequence[_Number], npt.NDArray[np.integer[Any]], npt.NDArray[np.floating[Any]]]
+_Units = Union[str, Sequence[int], None]
+_Law = Literal["manning", "colebrook", "colebrook-dwa"]
 _Frame = TypeVar("_Frame")
 
 class Refused(ValueError):
@@ -24,42 +24,42 @@ class Refused(ValueError):
 def calc(
     method: int,
     *,
-    units: Units = ...,
+    units: _Units = ...,
     lang: Literal["es", "en"] = ...,
-    friction: Law = ...,
+    friction: _Law = ...,
     temperature: float | None = ...,
-    **fields: Number | str,
+    **fields: _Number | str,
 ) -> dict[str, Any]: ...
 def calc_many(
-    method: Numbers,
+    method: _Numbers,
     *,
-    units: Units = ...,
+    units: _Units = ...,
     threads: int | None = ...,
-    friction: Law | Sequence[str | None] | npt.NDArray[Any] = ...,
+    friction: _Law | Sequence[str | None] | npt.NDArray[Any] = ...,
     temperature: float | None = ...,
     outputs: Iterable[str] | None = ...,
-    **columns: Numbers,
+    **columns: _Numbers,
 ) -> dict[str, npt.NDArray[Any]]: ...
 def calc_frame(
     df: _Frame,
     *,
-    method: Numbers | None = ...,
-    units: Units = ...,
+    method: _Numbers | None = ...,
+    units: _Units = ...,
     threads: int | None = ...,
-    friction: Law | Sequence[str | None] | npt.NDArray[Any] | None = ...,
+    friction: _Law | Sequence[str | None] | npt.NDArray[Any] | None = ...,
     temperature: float | None = ...,
 ) -> _Frame: ...
 def curve(
-    WN: Number,
-    n: Number | None = ...,
-    i: Number | None = ...,
+    WN: _Number,
+    n: _Number | None = ...,
+    i: _Number | None = ...,
     *,
-    Q: Number | None = ...,
+    Q: _Number | None = ...,
     points: int = ...,
-    units: Units = ...,
-    friction: Law = ...,
-    kb: Number | None = ...,
-    nu: Number | None = ...,
+    units: _Units = ...,
+    friction: _Law = ...,
+    kb: _Number | None = ...,
+    nu: _Number | None = ...,
     temperature: float | None = ...,
 ) -> dict[str, Any]: ...
 def open_file(path: str | bytes | PathLike[str] | PathLike[bytes]) -> dict[str, Any]: ...
