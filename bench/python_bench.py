@@ -16,8 +16,8 @@ by anything else on the machine.
 """
 
 import argparse
-import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -28,15 +28,21 @@ import tubrix
 
 
 def cpp_rate(bench, repeat):
-    """Rows per second of calculationOnly, the best of `repeat` runs."""
+    """Rows per second of calculationOnly, the best of `repeat` runs (read off the benchmark's table)."""
     done = subprocess.run(
-        [bench, "--benchmark_filter=^calculationOnly", "--benchmark_format=json", f"--benchmark_repetitions={repeat}"],
+        [bench, "--benchmark_filter=^calculationOnly", f"--benchmark_repetitions={repeat}"],
         capture_output=True,
         text=True,
         check=True,
     )
-    runs = [b for b in json.loads(done.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
-    return max(b["items_per_second"] for b in runs)
+    scale = {"": 1, "k": 1e3, "M": 1e6, "G": 1e9}
+    rates = [
+        float(m.group(1)) * scale[m.group(2)]
+        for m in re.finditer(r"^calculationOnly/real_time\s.*?([\d.]+)([kMG]?)/s$", done.stdout, re.MULTILINE)
+    ]
+    if not rates:
+        raise SystemExit(f"no calculationOnly rate in the output of {bench}")
+    return max(rates)
 
 
 def many_rate(rows, threads, repeat):
