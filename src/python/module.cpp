@@ -160,6 +160,20 @@ sheet::Language languageOf(py::handle value)
     throw py::value_error("lang takes es or en, not " + py::repr(value).cast<std::string>());
 }
 
+// The water's temperature (°C), or nothing for None.
+std::optional<double> temperatureOf(py::handle value)
+{
+    if (value.is_none())
+        return std::nullopt;
+    PyObject* o = value.ptr();
+    if (PyBool_Check(o) || !(PyFloat_Check(o) || PyIndex_Check(o) || PyNumber_Check(o)) || PyUnicode_Check(o))
+        throw py::type_error("temperature must be a number, not " + typeName(value));
+    const double celsius = PyFloat_AsDouble(o);
+    if (celsius == -1.0 && PyErr_Occurred())
+        throw py::error_already_set();
+    return celsius;
+}
+
 // What the user gave: the record in the shown units, and the units.
 struct Given {
     engine::HojaCalculo record;
@@ -184,13 +198,7 @@ Given readGiven(py::handle unitList, py::handle friction, py::handle temperature
         }
         viscosityGiven = viscosityGiven || name == "nu";
     }
-    std::optional<double> celsius;
-    if (!temperature.is_none()) {
-        if (PyBool_Check(temperature.ptr()) || PyUnicode_Check(temperature.ptr()))
-            throw py::type_error("temperature must be a number, not " + typeName(temperature));
-        celsius = temperature.cast<double>();
-    }
-    sheet::applyWaterTemperature(given.record, celsius, viscosityGiven);
+    sheet::applyWaterTemperature(given.record, temperatureOf(temperature), viscosityGiven);
     return given;
 }
 
@@ -318,9 +326,9 @@ py::tuple calcColumns(const py::array& methods, const py::array& laws, const std
             input.given.push_back({name, field.member, columnOf<double>(kept.back(), rows, name)});
             viscosityGiven = viscosityGiven || name == "nu";
         }
-        if (!temperature.is_none()) {
+        if (const std::optional<double> celsius = temperatureOf(temperature)) {
             engine::HojaCalculo water;
-            sheet::applyWaterTemperature(water, temperature.cast<double>(), viscosityGiven);
+            sheet::applyWaterTemperature(water, celsius, viscosityGiven);
             nu = water.nu;
             input.given.push_back({"nu", &engine::HojaCalculo::nu, {reinterpret_cast<const char*>(&nu), 0}});
         }

@@ -168,6 +168,7 @@ def test_ints_and_narrow_floats_are_numbers():
         ({"Q": 1, "friction": np.array([1, 2])}, TypeError, "friction must hold the laws' names"),
         ({"Q": 1, "outputs": ["y", "yy"]}, ValueError, "outputs: 'yy' is not a computed field"),
         ({"Q": 1, "temperature": 20, "nu": 1e-6}, ValueError, "give the viscosity nu or --temperature, not both"),
+        ({"Q": 1, "temperature": "20"}, TypeError, "temperature must be a number, not str"),
     ],
 )
 def test_bad_input_raises_a_clear_exception(columns, error, text):

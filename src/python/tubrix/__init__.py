@@ -361,6 +361,9 @@ returns them: "status", "TipoFlujo", every computed field and "y2"; a
 carried column named as one of them gives way. The field columns must be
 numeric (pandas' nullable types too); their missing values count as NaN
 (see calc_many). ``attrs["units"]`` of the result names the six units.
+method= and friction= stand in for the frame's columns of those names (one
+value, or one per row; a frame with the column as well is refused);
+units=, threads= and temperature= are calc_many's.
 
 Needs pandas, which importing tubrix does not. Over a Dask DataFrame on a
 cluster, the partitions run where they are:
