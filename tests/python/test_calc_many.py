@@ -210,8 +210,9 @@ def test_no_rows_give_empty_columns():
 def test_outputs_and_threads_choose_what_and_how():
     Q = np.linspace(0.1, 1.3, 3000)
     everything = tubrix.calc_many(1, threads=1, WN=1000, n=0.013, i=0.1, Q=Q)
-    chosen = tubrix.calc_many(1, threads=2, outputs=["y", "v"], WN=1000, n=0.013, i=0.1, Q=Q)
+    chosen = tubrix.calc_many(1, threads=2, outputs=(key for key in ["y", "v"]), WN=1000, n=0.013, i=0.1, Q=Q)
     assert list(chosen) == ["status", "y", "v"]
+    assert list(tubrix.calc_many(1, outputs="TipoFlujo", WN=1000, n=0.013, i=0.1, Q=Q)) == ["status", "TipoFlujo"]
     assert np.array_equal(chosen["y"], everything["y"]) and np.array_equal(chosen["v"], everything["v"])
     assert list(everything["status"]) == list(chosen["status"])
 

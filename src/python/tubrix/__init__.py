@@ -148,16 +148,17 @@ def calc_many(method, *, units=None, threads=None, friction="manning", temperatu
         threads = 0
     elif isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or threads < 1:
         raise ValueError(f"threads must be a whole number of at least 1, or None for every core; not {threads!r}")
-    flow_wanted = outputs is None or "TipoFlujo" in list(outputs)
+    wanted = None
     if outputs is not None:
-        if isinstance(outputs, str):
-            outputs = [outputs]
-        outputs = [key for key in outputs if key not in ("TipoFlujo", "status")]
+        outputs = [outputs] if isinstance(outputs, str) else list(outputs)
+        wanted = [key for key in outputs if key not in ("TipoFlujo", "status")]
     methods = arrays.pop("method")
     numbers, status, statuses, flow, flows = _tubrix.calc_columns(
-        methods, laws, present, units, temperature, arrays, int(threads), outputs, rows
+        methods, laws, present, units, temperature, arrays, int(threads), wanted, rows
     )
-    result = {"status": np.array(statuses, dtype=object)[status] if rows else np.array([], dtype=object)}
+    # Each row refers to one of a few shared texts: no string is made per row.
+    result = {"status": np.array(statuses, dtype=object)[status]}
+    flow_wanted = outputs is None or "TipoFlujo" in outputs
     if flow_wanted:
         result["TipoFlujo"] = np.array([None, *flows], dtype=object)[flow]
     result.update(numbers)
