@@ -7,12 +7,16 @@ build/bench/tubrix_bench: the same rows, method 1, a 1 m ovoid at about
 three quarters full); and what one calc call costs above its calculation.
 
 Run it from the project folder after a build, with the interpreter the
-module is built for, on a machine as quiet as can be had:
+module is built for:
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py
 
 Each figure is the best of several runs (--repeat), the run least disturbed
-by anything else on the machine.
+by anything else on the machine. Rates are given by the clock on the wall
+and per second of processor time: on a machine shared with other work the
+second holds still while the first drops, but only the first shows how the
+rows spread over the cores, so measure when the machine is quiet (the load
+average is printed before and after).
 """
 
 import argparse
@@ -21,14 +25,17 @@ import re
 import subprocess
 import sys
 import time
-import timeit
 
 import numpy as np
 import tubrix
 
 
-def cpp_rate(bench, repeat):
-    """Rows per second of calculationOnly, the best of `repeat` runs (read off the benchmark's table)."""
+def load():
+    return os.getloadavg()[0]
+
+
+def cpp_rates(bench, repeat):
+    """calculationOnly's rows per second of wall time and of processor time, the best of `repeat` runs."""
     done = subprocess.run(
         [bench, "--benchmark_filter=^calculationOnly", f"--benchmark_repetitions={repeat}"],
         capture_output=True,
@@ -36,37 +43,54 @@ def cpp_rate(bench, repeat):
         check=True,
     )
     scale = {"": 1, "k": 1e3, "M": 1e6, "G": 1e9}
-    rates = [
-        float(m.group(1)) * scale[m.group(2)]
-        for m in re.finditer(r"^calculationOnly/real_time\s.*?([\d.]+)([kMG]?)/s$", done.stdout, re.MULTILINE)
-    ]
-    if not rates:
+    wall, cpu = [], []
+    row = r"^calculationOnly/real_time\s+([\d.]+) ms\s+([\d.]+) ms\s+\d+\s+([\d.]+)([kMG]?)/s$"
+    for m in re.finditer(row, done.stdout, re.MULTILINE):
+        rate = float(m.group(3)) * scale[m.group(4)]
+        wall.append(rate)
+        cpu.append(rate * float(m.group(1)) / float(m.group(2)))
+    if not wall:
         raise SystemExit(f"no calculationOnly rate in the output of {bench}")
-    return max(rates)
+    return max(wall), max(cpu)
 
 
-def many_rate(rows, threads, repeat):
-    """Rows per second of calc_many over the benchmark's rows, the best of `repeat` runs."""
-    discharge = 0.95 + (np.arange(rows) % 100) * 0.001
-    best = float("inf")
+def timed(function, repeat):
+    """The best wall and processor seconds (all threads) of `repeat` calls."""
+    wall = cpu = float("inf")
     for _ in range(repeat):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
+        function()
+        wall = min(wall, time.perf_counter() - start)
+        cpu = min(cpu, time.process_time() - start_cpu)
+    return wall, cpu
+
+
+def many_rates(rows, threads, repeat):
+    """calc_many's rows per second of wall and of processor time over the benchmark's rows."""
+    discharge = 0.95 + (np.arange(rows) % 100) * 0.001
+
+    def run():
         result = tubrix.calc_many(1, threads=threads, WN=1000, n=0.013, i=0.1, Q=discharge)
-        best = min(best, time.perf_counter() - start)
         assert (result["status"] == tubrix.CALCULATED).all()
-    return rows / best
+
+    wall, cpu = timed(run, repeat)
+    return rows / wall, rows / cpu
 
 
 def one_call(repeat):
-    """Seconds of one calc call, and of the same calculation as a row of calc_many on one thread."""
-    values = {"WN": 1000, "n": 0.013, "i": 0.1, "Q": 1}
+    """Microseconds of processor time of one calc call, and of the same calculation as a row of calc_many."""
     calls = 20000
-    call = min(timeit.repeat(lambda: tubrix.calc(1, **values), number=calls, repeat=repeat)) / calls
+    values = {"WN": 1000, "n": 0.013, "i": 0.1, "Q": 1}
+
+    def many_calls():
+        for _ in range(calls):
+            tubrix.calc(1, **values)
+
     rows = 200000
     discharge = np.full(rows, 1.0)
-    many = {**values, "Q": discharge}
-    row = min(timeit.repeat(lambda: tubrix.calc_many(1, threads=1, **many), number=1, repeat=repeat)) / rows
-    return call, row
+    call = timed(many_calls, repeat)[1] / calls
+    row = timed(lambda: tubrix.calc_many(1, threads=1, WN=1000, n=0.013, i=0.1, Q=discharge), repeat)[1] / rows
+    return call * 1e6, row * 1e6
 
 
 def main():
@@ -77,20 +101,25 @@ def main():
     args = parser.parse_args()
 
     cores = os.cpu_count() or 1
-    cpp = cpp_rate(args.bench, args.repeat)
-    one = many_rate(args.rows, 1, args.repeat)
-    every = many_rate(args.rows, None, args.repeat)
+    print(f"load average before: {load():.2f} ({cores} cores)")
+    cpp_wall, cpp_cpu = cpp_rates(args.bench, args.repeat)
+    one_wall, one_cpu = many_rates(args.rows, 1, args.repeat)
+    all_wall, all_cpu = many_rates(args.rows, None, args.repeat)
     call, row = one_call(args.repeat)
 
-    print(f"C++ calculation alone (calculationOnly, one core): {cpp:10,.0f} rows/s")
-    print(f"calc_many, {args.rows:,} rows, 1 thread:        {one:10,.0f} rows/s  {one / cpp:6.1%} of the C++ rate")
+    print(f"{'rows/s':>58} {'rows per CPU-s':>15}")
+    print(f"{'C++ calculation alone (calculationOnly, 1 core)':<46} {cpp_wall:11,.0f} {cpp_cpu:15,.0f}")
     print(
-        f"calc_many, {args.rows:,} rows, {cores} threads:       {every:10,.0f} rows/s  "
-        f"{every / one:.2f}x one thread, {every / cores / cpp:6.1%} of the C++ rate per core"
+        f"{f'calc_many, {args.rows:,} rows, 1 thread':<46} {one_wall:11,.0f} {one_cpu:15,.0f}"
+        f"   {one_wall / cpp_wall:.0%} / {one_cpu / cpp_cpu:.0%} of the C++ rate"
     )
-    print(f"calc, one call:                    {call * 1e6:6.2f} µs")
-    print(f"the same calculation in calc_many: {row * 1e6:6.2f} µs a row, one thread")
-    print(f"one calc call above its calculation: {(call - row) * 1e6:6.2f} µs")
+    print(
+        f"{f'calc_many, {args.rows:,} rows, {cores} threads':<46} {all_wall:11,.0f} {all_cpu:15,.0f}"
+        f"   {all_wall / one_wall:.2f}x one thread, {all_wall / cores / cpp_wall:.0%} of the C++ rate per core"
+    )
+    print(f"calc, one call: {call:.2f} µs of processor time; the same calculation as a row of calc_many: {row:.2f} µs")
+    print(f"one calc call above its calculation: {call - row:.2f} µs")
+    print(f"load average after: {load():.2f}")
     return 0
 
 
