@@ -495,5 +495,53 @@ TEST_F(CliOpen, RefusesDamagedFilesAndBadCommandLines)
     EXPECT_EQ(run({"open", path, "--report", "--summary"}).status, 2);
 }
 
+// Sizing from the command line: the exit status says whether a size meets
+// every check; a series or a limit it cannot use is a usage error, and
+// values the methods refuse get their messages.
+TEST(TubrixCli, SizeExitStatusAndMessages)
+{
+    struct Row {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string contains; // in the output, or in the error for status 2
+    };
+    const Row rows[] = {
+        {"Fits", {"size", "Q=1", "n=0.013", "i=0.1"}, 0, "1000 / 1500 mm"},
+        {"UnsortedSeriesIsSorted", {"size", "Q=0.2", "n=0.013", "i=0.1", "--sizes", "900,400,500"}, 0, "400 / 600 mm"},
+        {"NoSizeCarriesIt", {"size", "Q=5", "n=0.013", "i=0.1"}, 1, "WN* = 1695.6 mm"},
+        {"ACheckFails", {"size", "Q=1", "n=0.013", "i=0.1", "Qmin=0.05", "--vmin", "0.6"}, 1, "0.2"},
+        {"ZeroDischarge", {"size", "Q=0", "n=0.013", "i=0.1"}, 1, "El Caudal ha de ser superior a 0"},
+        {"RoughnessTooHigh", {"size", "Q=1", "n=0.4", "i=0.1"}, 1, "El Nº de Manning ha de ser inferior a 0.3"},
+        {"SlopeTooSteep", {"size", "Q=1", "n=0.013", "i=12"}, 1, "La pendiente ha de ser inferior al 10%"},
+        {"QminAboveQ", {"size", "Q=1", "Qmin=2", "n=0.013", "i=0.1"}, 1, "El caudal mínimo no puede superar"},
+        {"EmptySeries", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", ""}, 2, "--sizes"},
+        {"NegativeSize", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", "600,-700"}, 2, "--sizes"},
+        {"NotANumber", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", "600,abc"}, 2, "--sizes"},
+        {"FillingAboveThePeak", {"size", "Q=1", "n=0.013", "i=0.1", "--max-filling", "0.96"}, 2, "--max-filling"},
+        {"NoRoughness", {"size", "Q=1", "i=0.1"}, 2, "size needs n"},
+        {"KbUnderColebrook", {"size", "--friction", "colebrook", "Q=1", "n=0.013", "i=0.1"}, 2, "size needs kb"},
+        {"UnknownField", {"size", "Q=1", "n=0.013", "i=0.1", "y=1"}, 2, "not y"},
+        {"MissingCriteriaFile",
+         {"size", "Q=1", "n=0.013", "i=0.1", "--criteria", "/nonexistent.json"},
+         2,
+         "cannot be read"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE((row.status == 2 ? r.err : r.out).find(row.contains), std::string::npos) << r.out << r.err;
+    }
+    // The JSON names the chosen width, null when there is none.
+    const nlohmann::json fits = nlohmann::json::parse(run({"size", "Q=1", "n=0.013", "i=0.1", "--json"}).out);
+    EXPECT_EQ(fits["WN"], 1000.0);
+    EXPECT_TRUE(fits["checks"][0]["holds"]);
+    const nlohmann::json none = nlohmann::json::parse(run({"size", "Q=5", "n=0.013", "i=0.1", "--json"}).out);
+    EXPECT_TRUE(none["WN"].is_null());
+    EXPECT_EQ(none["candidate"], 1400.0);
+    EXPECT_FALSE(none["holds"]);
+}
+
 } // namespace
 } // namespace tubrix::cli
