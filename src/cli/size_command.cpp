@@ -1,9 +1,9 @@
 #include "cli/size_command.h"
 
 #include "cli/command_line.h"
-#include "cli/size_report.h"
 #include "engine/friction.h"
 #include "files/criteria_file.h"
+#include "reports/sizing_report.h"
 #include "sheet/number_text.h"
 
 #include <CLI/CLI.hpp>
@@ -151,12 +151,12 @@ int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tabl
     }
 
     const sheet::SizingOutcome outcome = sheet::runSizing(request, units::refreshFactors(tables, current), current);
-    const SizingView view{request, outcome, tables, current,
-                          command.language == "en" ? sheet::Language::English : sheet::Language::Spanish};
+    const reports::SizingView view{request, outcome, tables, current,
+                                   command.language == "en" ? sheet::Language::English : sheet::Language::Spanish};
     if (command.json)
-        out << sizingJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        out << reports::sizingJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     else
-        out << readableSizing(view);
+        out << reports::readableSizing(view);
     return outcome.done && outcome.result.allHold() ? kExitDone : kExitNotCalculated;
 }
 

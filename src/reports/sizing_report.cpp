@@ -1,6 +1,6 @@
-#include "cli/size_report.h"
+#include "reports/sizing_report.h"
 
-#include "cli/cli_texts.h"
+#include "reports/sizing_texts.h"
 #include "sheet/friction_laws.h"
 #include "sheet/number_text.h"
 
@@ -9,13 +9,13 @@
 #include <cmath>
 #include <sstream>
 
-namespace tubrix::cli {
+namespace tubrix::reports {
 
 namespace {
 
 using units::Magnitud;
 
-std::string fixed(double value, int decimals)
+std::string fixedPoint(double value, int decimals)
 {
     if (!std::isfinite(value))
         return "-";
@@ -24,14 +24,19 @@ std::string fixed(double value, int decimals)
     return std::string(buffer, written.ptr);
 }
 
-std::string general(double value)
-{
-    return sheet::generalNumberText(value, sheet::NumberFormat::point());
-}
-
 class Shown {
   public:
     explicit Shown(const SizingView& v) : m_view(v), m_factors(units::refreshFactors(v.tables, v.current)) {}
+
+    // Numbers in the view's decimal mark.
+    std::string fixed(double value, int decimals) const
+    {
+        std::string text = fixedPoint(value, decimals);
+        if (const size_t dot = text.find('.'); dot != std::string::npos)
+            text.replace(dot, 1, m_view.format.decimalSeparator);
+        return text;
+    }
+    std::string general(double value) const { return sheet::generalNumberText(value, m_view.format); }
 
     double factor(Magnitud m) const { return m_factors[m]; }
     std::string unit(Magnitud m) const { return units::unitName(m_view.tables, m_view.current, m); }
@@ -51,34 +56,13 @@ class Shown {
     {
         return fixed(WN * factor(Magnitud::Geometria), 1) + " " + unit(Magnitud::Geometria);
     }
-    std::string text(CliText t) const { return std::string(cliText(t, m_view.language)); }
+    std::string text(SizingText t) const { return std::string(sizingText(t, m_view.language)); }
+    std::string check(engine::SizeCheck::Kind kind) const { return std::string(checkName(kind, m_view.language)); }
 
   private:
     const SizingView& m_view;
     units::FactoresUnidad m_factors;
 };
-
-CliText checkName(engine::SizeCheck::Kind kind)
-{
-    switch (kind) {
-    case engine::SizeCheck::Kind::Filling: return CliText::CheckFilling;
-    case engine::SizeCheck::Kind::VelocityMax: return CliText::CheckVelocityMax;
-    case engine::SizeCheck::Kind::VelocityMin: return CliText::CheckVelocityMin;
-    case engine::SizeCheck::Kind::ShearMin: return CliText::CheckShearMin;
-    }
-    return CliText::CheckFilling;
-}
-
-const char* checkKey(engine::SizeCheck::Kind kind)
-{
-    switch (kind) {
-    case engine::SizeCheck::Kind::Filling: return "filling";
-    case engine::SizeCheck::Kind::VelocityMax: return "vmax";
-    case engine::SizeCheck::Kind::VelocityMin: return "vmin";
-    case engine::SizeCheck::Kind::ShearMin: return "taumin";
-    }
-    return "";
-}
 
 // A check's value or limit in the shown unit, and the unit's name.
 std::pair<double, std::string> shownCheckValue(const Shown& s, engine::SizeCheck::Kind kind, double value)
@@ -104,60 +88,58 @@ void padTo(std::string& text, size_t width)
 
 } // namespace
 
-std::string readableSizing(const SizingView& view)
+SizingTable sizingTable(const SizingView& view)
 {
     const Shown s(view);
     const engine::SizingResult& r = view.outcome.result;
-    std::ostringstream out;
-    out << s.text(CliText::SizingTitle) << '\n';
+    SizingTable table;
+    table.lines.push_back(s.text(SizingText::Title));
     const std::string roughness =
         view.request.friction == engine::FrictionLaw::Manning
-            ? "n = " + general(view.request.n)
+            ? "n = " + s.general(view.request.n)
             : std::string(sheet::textIn(sheet::frictionLawSpec(view.request.friction).name, view.language)) +
-                  ", kb = " + general(view.request.kb) + " " + s.unit(Magnitud::Geometria) +
-                  ", ν = " + general(view.request.nu) + " m²/s";
-    out << sheet::filledIn(s.text(CliText::SizingGiven),
-                           {general(view.request.Q) + " " + s.unit(Magnitud::Caudal), roughness,
-                            general(view.request.i) + " " + s.unit(Magnitud::Pendiente)});
+                  ", kb = " + s.general(view.request.kb) + " " + s.unit(Magnitud::Geometria) +
+                  ", ν = " + s.general(view.request.nu) + " m²/s";
+    std::string given = sheet::filledIn(s.text(SizingText::Given),
+                                        {s.general(view.request.Q) + " " + s.unit(Magnitud::Caudal), roughness,
+                                         s.general(view.request.i) + " " + s.unit(Magnitud::Pendiente)});
     if (view.request.Qmin)
-        out << ", Qmin = " << general(*view.request.Qmin) << " " << s.unit(Magnitud::Caudal);
-    out << '\n';
+        given += ", Qmin = " + s.general(*view.request.Qmin) + " " + s.unit(Magnitud::Caudal);
+    table.lines.push_back(given);
     if (!view.outcome.done) {
-        out << view.outcome.status << '\n';
-        return out.str();
+        table.lines.push_back(view.outcome.status);
+        return table;
     }
-    out << sheet::filledIn(s.text(view.request.maxFilling ? CliText::SizingLimitGiven : CliText::SizingLimitQll),
-                           {fixed(r.limitRatio, 4)})
-        << '\n';
+    table.lines.push_back(sheet::filledIn(
+        s.text(view.request.maxFilling ? SizingText::LimitGiven : SizingText::LimitQll), {s.fixed(r.limitRatio, 4)}));
     const engine::SizeTrial& candidate = r.trials[r.candidate];
     if (r.chosen) {
         const double margin = (candidate.WN / r.WNexact - 1.0) * 100.0;
-        out << sheet::filledIn(s.text(CliText::SizingChosen), {s.width(r.WNexact), s.size(candidate),
-                                                               (margin >= 0 ? "+" : "") + fixed(margin, 1) + " %"})
-            << '\n';
+        table.lines.push_back(
+            sheet::filledIn(s.text(SizingText::Chosen), {s.width(r.WNexact), s.size(candidate),
+                                                         (margin >= 0 ? "+" : "") + s.fixed(margin, 1) + " %"}));
     } else {
-        out << sheet::filledIn(s.text(CliText::SizingNone), {s.width(r.WNexact), s.size(candidate)}) << '\n';
+        table.lines.push_back(sheet::filledIn(s.text(SizingText::None), {s.width(r.WNexact), s.size(candidate)}));
     }
 
     // The series, with the flows at Q (and Qmin) of each size.
-    out << '\n' << s.text(CliText::SizesHeading) << '\n';
     const bool qmin = view.request.Qmin.has_value();
-    std::vector<std::string> heading = {"WN / HN", "Qcap (" + s.unit(Magnitud::Caudal) + ")", "y/HN",
-                                        "v (" + s.unit(Magnitud::Velocidad) + ")", "τ (" + s.stressUnit() + ")"};
+    table.heading = {"WN / HN", "Qcap (" + s.unit(Magnitud::Caudal) + ")", "y/HN",
+                     "v (" + s.unit(Magnitud::Velocidad) + ")", "τ (" + s.stressUnit() + ")"};
     if (qmin)
         for (const char* name : {"y/HN Qmin", "v Qmin", "τ Qmin"})
-            heading.emplace_back(name);
-    std::vector<std::vector<std::string>> rows{heading};
+            table.heading.emplace_back(name);
+    table.heading.emplace_back("");
     for (size_t k = 0; k < r.trials.size(); ++k) {
         const engine::SizeTrial& t = r.trials[k];
-        std::vector<std::string> row = {s.size(t), fixed(t.capacity * s.factor(Magnitud::Caudal), 4)};
+        std::vector<std::string> row = {s.size(t), s.fixed(t.capacity * s.factor(Magnitud::Caudal), 4)};
         auto flow = [&](const std::optional<engine::FlowAt>& f) {
             if (!f) {
-                row.insert(row.end(), {s.text(CliText::CarriesNothing), "", ""});
+                row.insert(row.end(), {s.text(SizingText::CarriesNothing), "", ""});
                 return;
             }
-            row.insert(row.end(), {fixed(f->yRatio, 4), fixed(f->v * s.factor(Magnitud::Velocidad), 3),
-                                   fixed(s.stress(f->tau), s.stressDecimals())});
+            row.insert(row.end(), {s.fixed(f->yRatio, 4), s.fixed(f->v * s.factor(Magnitud::Velocidad), 3),
+                                   s.fixed(s.stress(f->tau), s.stressDecimals())});
         };
         flow(t.atQ);
         if (qmin)
@@ -167,18 +149,55 @@ std::string readableSizing(const SizingView& view)
             if (!c.holds)
                 marks += (marks.empty() ? "✗ " : ", ") + std::string(checkKey(c.kind));
         row.push_back(marks.empty() ? "✓" : marks);
-        if (r.chosen && *r.chosen == k)
-            row.back() += "  ←";
-        rows.push_back(row);
+        table.rows.push_back(row);
     }
-    std::vector<size_t> widths;
+    table.chosenRow = r.chosen;
+
+    table.checksHeading = sheet::filledIn(s.text(SizingText::ChecksAt), {s.size(candidate)});
+    for (const engine::SizeCheck& c : candidate.checks) {
+        const auto [value, unit] = shownCheckValue(s, c.kind, c.value);
+        const auto [limit, limitUnit] = shownCheckValue(s, c.kind, c.limit);
+        const bool lessOrEqual =
+            c.kind == engine::SizeCheck::Kind::Filling || c.kind == engine::SizeCheck::Kind::VelocityMax;
+        const int decimals = c.kind == engine::SizeCheck::Kind::Filling    ? 4
+                             : c.kind == engine::SizeCheck::Kind::ShearMin ? s.stressDecimals()
+                                                                           : 3;
+        table.checks.push_back({s.check(c.kind), s.fixed(value, decimals) + (unit.empty() ? "" : " " + unit),
+                                lessOrEqual ? "≤" : "≥",
+                                s.fixed(limit, decimals) + (limitUnit.empty() ? "" : " " + limitUnit),
+                                s.text(c.holds ? SizingText::Holds : SizingText::Fails), c.holds});
+    }
+    if (r.selfCleansingFails)
+        table.slopeLine =
+            r.leastSlope
+                ? sheet::filledIn(s.text(SizingText::LeastSlope),
+                                  {s.size(candidate), s.fixed(*r.leastSlope * s.factor(Magnitud::Pendiente), 4) + " " +
+                                                          s.unit(Magnitud::Pendiente)})
+                : sheet::filledIn(s.text(SizingText::NoLeastSlope), {s.size(candidate)});
+    return table;
+}
+
+std::string readableSizing(const SizingView& view)
+{
+    const SizingTable table = sizingTable(view);
+    std::string out;
+    for (const std::string& line : table.lines)
+        out += line + '\n';
+    if (table.rows.empty())
+        return out;
+    out += '\n' + std::string(sizingText(SizingText::SizesHeading, view.language)) + '\n';
+    std::vector<std::vector<std::string>> rows{table.heading};
+    for (size_t k = 0; k < table.rows.size(); ++k) {
+        rows.push_back(table.rows[k]);
+        if (table.chosenRow == k)
+            rows.back().back() += "  ←";
+    }
+    std::vector<size_t> widths(table.heading.size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) {
             size_t columns = 0;
             for (char ch : row[c])
                 columns += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-            if (widths.size() <= c)
-                widths.push_back(0);
             widths[c] = std::max(widths[c], columns);
         }
     for (const auto& row : rows) {
@@ -191,37 +210,21 @@ std::string readableSizing(const SizingView& view)
         }
         while (!line.empty() && line.back() == ' ')
             line.pop_back();
-        out << line << '\n';
+        out += line + '\n';
     }
-
-    out << '\n' << sheet::filledIn(s.text(CliText::SizingChecksAt), {s.size(candidate)}) << '\n';
-    for (const engine::SizeCheck& c : candidate.checks) {
-        const auto [value, unit] = shownCheckValue(s, c.kind, c.value);
-        const auto [limit, limitUnit] = shownCheckValue(s, c.kind, c.limit);
-        const bool lessOrEqual =
-            c.kind == engine::SizeCheck::Kind::Filling || c.kind == engine::SizeCheck::Kind::VelocityMax;
-        std::string line = "  " + s.text(checkName(c.kind));
+    out += '\n' + table.checksHeading + '\n';
+    for (const SizingTable::CheckLine& c : table.checks) {
+        std::string line = "  " + c.name;
         padTo(line, 38);
-        const int decimals = c.kind == engine::SizeCheck::Kind::Filling    ? 4
-                             : c.kind == engine::SizeCheck::Kind::ShearMin ? s.stressDecimals()
-                                                                           : 3;
-        std::string valueText = fixed(value, decimals) + (unit.empty() ? "" : " " + unit);
-        padTo(valueText, 16);
-        line += valueText + (lessOrEqual ? "≤ " : "≥ ") + fixed(limit, decimals) +
-                (limitUnit.empty() ? "" : " " + limitUnit);
+        std::string value = c.value;
+        padTo(value, 16);
+        line += value + c.relation + " " + c.limit;
         padTo(line, 72);
-        out << line << s.text(c.holds ? CliText::Holds : CliText::Fails) << '\n';
+        out += line + c.verdict + '\n';
     }
-    if (r.selfCleansingFails) {
-        if (r.leastSlope)
-            out << sheet::filledIn(s.text(CliText::LeastSlope),
-                                   {s.size(candidate), fixed(*r.leastSlope * s.factor(Magnitud::Pendiente), 4) + " " +
-                                                           s.unit(Magnitud::Pendiente)})
-                << '\n';
-        else
-            out << sheet::filledIn(s.text(CliText::NoLeastSlope), {s.size(candidate)}) << '\n';
-    }
-    return out.str();
+    if (!table.slopeLine.empty())
+        out += table.slopeLine + '\n';
+    return out;
 }
 
 nlohmann::ordered_json sizingJson(const SizingView& view)
@@ -291,4 +294,4 @@ nlohmann::ordered_json sizingJson(const SizingView& view)
     return j;
 }
 
-} // namespace tubrix::cli
+} // namespace tubrix::reports
