@@ -66,6 +66,41 @@ bool selfCleansing(double WN, const FrictionSpec& friction, double i, double Qmi
     return f && (!c.vmin || f->v >= *c.vmin) && (!c.taumin || f->tau >= *c.taumin);
 }
 
+// The least slope at which Qmin flows at vmin or faster: Qmin at vmin
+// fills the area Qmin / vmin, whose depth sets the hydraulic radius, and
+// the law gives the slope for vmin there. A steeper slope runs shallower
+// and faster.
+std::optional<double> leastSlopeForVelocity(double WN, const Friction& friction, double Qmin, double vmin)
+{
+    const double A = Qmin / vmin;
+    if (!(A < AreaMaxima(WN, AlturaOvoide(WN))))
+        return std::nullopt;
+    const SolverResult depth = CaladoDesdeArea(A, WN);
+    if (!depth.converged)
+        return std::nullopt;
+    const SectionGeometry g = GeometriaOvoide(WN, depth.y);
+    return friction.slope(vmin, RadioHidraulico(g.A, g.Pm));
+}
+
+// The least slope at which Qmin's shear stress rho g Rh i reaches taumin:
+// along the depth, the slope i(y) = taumin / (rho g Rh(y)) carries a
+// discharge that grows with the depth; the depth where it is Qmin gives the
+// slope.
+std::optional<double> leastSlopeForShear(double WN, const Friction& friction, double Qmin, double taumin)
+{
+    auto slopeAt = [&](const SectionGeometry& g) {
+        return taumin / (kWaterDensity * kGravity * RadioHidraulico(g.A, g.Pm));
+    };
+    double lower = 0, upper = friction.maximum(WN, 0.01).y;
+    for (int k = 0; k < 200 && upper - lower > kRelativeTolerance * upper; ++k) {
+        const double y = 0.5 * (lower + upper);
+        const SectionGeometry g = GeometriaOvoide(WN, y);
+        const double Q = g.A * friction.velocityOrZero(slopeAt(g), RadioHidraulico(g.A, g.Pm));
+        (Q >= Qmin ? upper : lower) = y;
+    }
+    return slopeAt(GeometriaOvoide(WN, upper));
+}
+
 } // namespace
 
 double TensionTangencial(double Rh, double i)
@@ -157,13 +192,21 @@ SizingResult Dimensionar(const SizingInput& input, const std::vector<double>& se
     }
 
     // Self-cleansing at the candidate: where it fails, the least slope
-    // with which it would hold there.
+    // with which both checks would hold there (each has its own; the
+    // steeper one holds both), up to the steepest slope the checks accept.
     if (!r.trials.empty() && (criteria.vmin || criteria.taumin)) {
         const double WN = r.trials[r.candidate].WN;
+        const Friction friction = input.friction.at(WN);
         r.selfCleansingFails = !selfCleansing(WN, input.friction, input.i, Qmin, criteria);
-        if (r.selfCleansingFails && selfCleansing(WN, input.friction, kSteepest, Qmin, criteria))
-            r.leastSlope = leastWhere(input.i, kSteepest,
-                                      [&](double i) { return selfCleansing(WN, input.friction, i, Qmin, criteria); });
+        if (r.selfCleansingFails) {
+            std::optional<double> least = input.i;
+            for (const std::optional<double>& slope :
+                 {criteria.vmin ? leastSlopeForVelocity(WN, friction, Qmin, *criteria.vmin) : least,
+                  criteria.taumin ? leastSlopeForShear(WN, friction, Qmin, *criteria.taumin) : least})
+                least = least && slope ? std::optional<double>(std::max(*least, *slope)) : std::nullopt;
+            if (least && *least <= kSteepest)
+                r.leastSlope = least;
+        }
     }
     return r;
 }

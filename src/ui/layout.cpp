@@ -98,6 +98,7 @@ std::vector<PlacedControl> buildLayout()
     add("TextViscosity", 11010, 1275, 1965, 285);
     add("LabelTemperature", 9675, 1635, 1305, 255);
     add("TextTemperature", 11010, 1620, 1965, 285);
+    add("ActionSize", 9675, 8280, 3300, 360);
     add("ActionChart", 9675, 8700, 3300, 360);
     add("ActionBatch", 9675, 9120, 1620, 360);
     add("ActionPdf", 11355, 9120, 1620, 360);

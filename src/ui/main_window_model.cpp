@@ -8,24 +8,31 @@
 #include "text/encoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace tubrix::ui {
 
 namespace {
 
-const std::vector<std::string> kSizeEntries = {"UNE 127.916", "600 / 900",   "700 / 1050",  "800 / 1200",
-                                               "900 / 1350",  "1000 / 1500", "1200 / 1800", "1400 / 2100"};
-constexpr double kSizeWidths[] = {0, 0.6, 0.7, 0.8, 0.9, 1, 1.2, 1.4};
+// The size list: its title entry, then the standard sizes as "600 / 900"
+// (width and height in mm).
+const std::vector<std::string> kSizeEntries = [] {
+    std::vector<std::string> entries{"UNE 127.916"};
+    for (double WN : sheet::standardSizes())
+        entries.push_back(std::to_string(std::lround(WN * 1000)) + " / " + std::to_string(std::lround(WN * 1500)));
+    return entries;
+}();
 const std::vector<std::string> kLanguageEntries = {"Lenguaje", "Español", "English"};
 
 } // namespace
 
 double standardWidth(int index)
 {
-    if (index < 0 || index >= static_cast<int>(std::size(kSizeWidths)))
+    const std::vector<double>& sizes = sheet::standardSizes();
+    if (index < 1 || index > static_cast<int>(sizes.size()))
         return 0;
-    return kSizeWidths[index];
+    return sizes[index - 1];
 }
 
 MainWindowModel::MainWindowModel(Session& session, PlatformServices& platform)
@@ -582,6 +589,29 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
     auto job = std::make_shared<BatchJob>(m_session.tables, m_session.units);
     job->start(input, output);
     return job;
+}
+
+void MainWindowModel::useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
+                                const std::string& discharge)
+{
+    const engine::SizingResult& r = reach.outcome.result;
+    if (m_unitsOpen || !reach.outcome.done || !r.chosen)
+        return;
+    chooseMethod(1);
+    const double WN = r.trials[*r.chosen].WN; // m
+    int sizeIndex = 0;
+    for (int k = 1; k < static_cast<int>(kSizeEntries.size()); ++k)
+        if (std::fabs(standardWidth(k) - WN) < 1e-9 * WN)
+            sizeIndex = k;
+    if (sizeIndex > 0)
+        chooseSize(sizeIndex);
+    else
+        editBox(sheet::kWidthRow, sheet::generalNumberText(WN * factors()[units::Magnitud::Geometria], m_format));
+    editBox(4, roughness);
+    editBox(3, slope);
+    editBox(5, discharge);
+    m_sizedReach = reach;
+    notify();
 }
 
 void MainWindowModel::notify()

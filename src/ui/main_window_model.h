@@ -16,9 +16,11 @@
 #include "drawing/section_drawing.h"
 #include "engine/hoja_calculo.h"
 #include "files/calculation_file.h"
+#include "files/criteria_file.h"
 #include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/rows.h"
+#include "sheet/sizing_run.h"
 #include "ui/batch_job.h"
 #include "ui/captions.h"
 #include "ui/platform.h"
@@ -74,6 +76,15 @@ struct Session {
     units::TablasUnidades tables = units::CrearTablasUnidades();
     units::UnidadesActuales units;
     engine::HojaCalculo record;
+    std::optional<files::DesignCriteria> lastCriteria; // the sizing dialog's last criteria
+};
+
+// A reach sized in the sizing dialog and put into the sheet with "Usar":
+// its calculation sheet adds the design block while the sheet still holds
+// the sized values.
+struct SizedReach {
+    sheet::SizingRequest request; // shown units
+    sheet::SizingOutcome outcome;
 };
 
 class MainWindowModel {
@@ -161,6 +172,12 @@ class MainWindowModel {
     // its own; nothing when either dialog was cancelled. The window shows
     // its progress and, when it has finished, its summary.
     std::shared_ptr<BatchJob> startBatch();
+    // "Usar" in the sizing dialog: method 1 with the chosen width (through
+    // the size list where it is one of its sizes), the roughness, slope and
+    // discharge as typed there, ready for "Cálculo".
+    void useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
+                   const std::string& discharge);
+    const std::optional<SizedReach>& sizedReach() const { return m_sizedReach; }
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
     // with acceptUnits or leaveUnits. Until then the sheet takes no action
@@ -213,6 +230,7 @@ class MainWindowModel {
     bool m_diagramVisible = false;
     std::optional<drawing::FlowToDraw> m_drawnFlow; // in metres, after a calculation
     sheet::CalculationResult m_lastResult;          // of the last calculation
+    std::optional<SizedReach> m_sizedReach;
     bool m_unitsOpen = false;
     engine::HojaCalculo m_beforeUnits; // the record as shown when the units window opened
     std::string m_lastFolder;

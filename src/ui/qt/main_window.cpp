@@ -4,6 +4,7 @@
 #include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/section_view.h"
+#include "ui/qt/sizing_dialog.h"
 #include "ui/qt/twips.h"
 #include "ui/qt/units_dialog.h"
 
@@ -267,6 +268,7 @@ void MainWindow::build()
     connect(makeAction(Action::Chart), &QPushButton::clicked, this, [this] { showChart(); });
     connect(makeAction(Action::Batch), &QPushButton::clicked, this, [this] { runBatch(); });
     connect(makeAction(Action::Pdf), &QPushButton::clicked, this, [this] { m_model.savePdf(); });
+    connect(makeAction(Action::Size), &QPushButton::clicked, this, [this] { showSizing(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {
@@ -336,6 +338,13 @@ void MainWindow::build()
     m_diagram->setObjectName("Picture1");
     m_diagram->setGeometry(pixels(*placeOf("Picture1")));
     m_diagram->hide();
+}
+
+void MainWindow::showSizing()
+{
+    SizingDialogModel sizing(m_model, m_platform);
+    SizingDialog dialog(sizing, this);
+    dialog.exec();
 }
 
 void MainWindow::buildFriction()

@@ -50,6 +50,7 @@ class MainWindow : public QWidget {
     QPushButton* makeAction(Action action);
     void showChart();
     void runBatch();
+    void showSizing();
     void buildFriction();
     void renderFriction();
 
