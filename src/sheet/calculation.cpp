@@ -14,12 +14,21 @@ using engine::HojaCalculo;
 
 namespace {
 
+std::vector<GivenValue> givenValues(const HojaCalculo& given, int method)
+{
+    std::vector<GivenValue> values;
+    for (int row : inputRows(method))
+        values.push_back({row, given.*numericRowAt(row)->member});
+    return values;
+}
+
 CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int method, Outcome outcome)
 {
     record = given;
     CalculationResult r;
     r.outcome = outcome;
     r.method = method;
+    r.given = givenValues(given, method);
     r.status = std::string(outcome == Outcome::NoConvergence ? status::kNoConvergence : status::kBadData);
     return r;
 }
@@ -79,6 +88,7 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
             r.status = std::string(checkMessage(*failed));
             r.showHeight = *failed == Check::DepthHigh;
             r.refusedRow = checkedRow(*failed, number);
+            r.given = givenValues(given, number);
             return r;
         }
     } catch (const engine::EngineFault& fault) {
@@ -94,6 +104,7 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
     r.method = number;
     r.status = std::string(status::kCalculated);
     r.secondDepth = secondDepth(record, factors);
+    r.given = givenValues(given, number);
     return r;
 }
 

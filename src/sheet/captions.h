@@ -5,6 +5,7 @@
 // line all show the same texts.
 
 #include "sheet/language.h"
+#include "sheet/number_text.h"
 #include "units/current_units.h"
 
 #include <string>
@@ -22,5 +23,12 @@ std::string_view headingCaption(int element, Language language);
 // unit ("Q (m³/s)"), or a plain symbol ("n", "y/HN (%)", "-").
 std::string symbolLabelCaption(int element, Language language, const units::TablasUnidades& tables,
                                const units::UnidadesActuales& current);
+
+// The note of the other normal depth of a calculated discharge: "Nota: el
+// mismo caudal circula ... y2 = 1.4957647849 m, entre y(Qmax) y la clave."
+// `y2` and the depth found `y` are in the shown depth unit, named `unit`;
+// y2 is written as the result boxes write it. Above y it lies between
+// y(Qmax) and the crown, below it under y(Qmax).
+std::string secondDepthNote(double y2, double y, std::string_view unit, Language language, const NumberFormat& format);
 
 } // namespace tubrix::sheet
