@@ -4,6 +4,7 @@
 // assignments.
 
 #include "engine/hoja_calculo.h"
+#include "reports/report.h"
 #include "units/current_units.h"
 
 #include <set>
@@ -41,7 +42,10 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);
 
-// Today as the command line writes dates: 2026-12-12.
+// Today, in the local time zone.
+reports::CalendarDate todayDate();
+
+// Today as the command line writes dates in its reports: 2026-12-12.
 std::string today();
 
 } // namespace tubrix::cli
