@@ -58,6 +58,8 @@ std::string_view windowText(WindowText text, Language language)
         {"Copiar tabla", "Copy table"},
         {"Guardar tabla CSV…", "Save table CSV…"},
         {"Guardar %1", "Save %1"},
+        {"-elementos", "-elements"},
+        {"«%1» ya existe. ¿Reemplazarlo?", "\"%1\" already exists. Replace it?"},
     };
     return sheet::textIn(kTexts[static_cast<int>(text)], language);
 }

@@ -60,7 +60,9 @@ enum class WindowText {
     ChartSaveSvg,
     ChartCopyTable,
     ChartSaveTable,
-    ChartSaveTitle, // "Guardar %1" in the chart's save dialogs
+    ChartSaveTitle,  // "Guardar %1" in the chart's save dialogs
+    ChartFileEnding, // the chart's files: the sheet's title, then this
+    ReplaceQuestion, // "«%1» ya existe. ¿Reemplazarlo?"
 };
 std::string_view windowText(WindowText text, Language language);
 

@@ -92,6 +92,9 @@ std::vector<PlacedControl> buildLayout()
     add("ActionChart", 9675, 8700, 3300, 360);
     add("ActionBatch", 9675, 9120, 1620, 360);
     add("ActionPdf", 11355, 9120, 1620, 360);
+    // The note of a second normal depth, in the free area right of the
+    // title box and above the section drawing, which shows that depth.
+    add("SecondDepthNote", 9675, 1320, 3300, 1200);
     return c;
 }
 
