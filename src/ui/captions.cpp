@@ -59,6 +59,8 @@ std::string_view windowText(WindowText text, Language language)
         {"Copiar tabla", "Copy table"},
         {"Guardar tabla CSV…", "Save table CSV…"},
         {"Guardar %1", "Save %1"},
+        {"-elementos", "-elements"},
+        {"«%1» ya existe. ¿Reemplazarlo?", "\"%1\" already exists. Replace it?"},
         {"Ley de fricción", "Friction law"},
         {"ν (m²/s)", "ν (m²/s)"},
         {"T agua (°C)", "Water T (°C)"},

@@ -61,12 +61,14 @@ enum class WindowText {
     ChartSaveSvg,
     ChartCopyTable,
     ChartSaveTable,
-    ChartSaveTitle, // "Guardar %1" in the chart's save dialogs
-    FrictionLaw,    // the caption of the friction list
-    Viscosity,      // the caption of the viscosity box
-    Temperature,    // the caption of the water temperature box
-    SizingTitle,    // the sizing dialog's title
-    SizingRun,      // its buttons
+    ChartSaveTitle,  // "Guardar %1" in the chart's save dialogs
+    ChartFileEnding, // the chart's files: the sheet's title, then this
+    ReplaceQuestion, // "«%1» ya existe. ¿Reemplazarlo?"
+    FrictionLaw,     // the caption of the friction list
+    Viscosity,       // the caption of the viscosity box
+    Temperature,     // the caption of the water temperature box
+    SizingTitle,     // the sizing dialog's title
+    SizingRun,       // its buttons
     SizingLoad,
     SizingSave,
     SizingUse,

@@ -111,6 +111,11 @@ class MainWindowModel {
     std::string windowCaption() const; // "Tubrix2", also the two title labels
     std::string versionLabel() const;  // "Tubrix Versión 2"
     const std::string& status() const { return m_status; }
+    // After a calculation whose discharge also flows uniformly at another
+    // depth, the note that says so with that depth and its unit, in the
+    // window's language and decimal mark; empty otherwise, and once the
+    // sheet has changed.
+    std::string secondDepthNote() const;
     // The hydraulic-elements chart of the section on the sheet, with the
     // last calculation's flow when there is one.
     drawing::ElementsChart elementsChart() const;
@@ -166,7 +171,7 @@ class MainWindowModel {
     void openFileAt(const std::string& path);
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
-    void savePdf();     // the calculation sheet as a PDF page
+    void savePdf();     // the calculation sheet as a PDF page, named after the title
     // "Lote (CSV)": asks for the input and the output file, the output's
     // name suggested from the input's, and starts the run on a thread of
     // its own; nothing when either dialog was cancelled. The window shows
@@ -193,7 +198,12 @@ class MainWindowModel {
     // title, then the method view and the language.
     void applyCalculationFile(const files::CalculationFile& file);
     files::CalculationFile calculationFile() const;
+    // What the report and summary print: the window's status line and the
+    // input notice of the method last set up.
     reports::ReportSource reportSource() const;
+    // What the calculation sheet prints: the last calculation, whatever the
+    // status line has said since (a failed copy, a failed save).
+    reports::ReportSource sheetSource() const;
 
     // --- for the other windows and files
     Session& session() { return m_session; }
@@ -224,12 +234,17 @@ class MainWindowModel {
     std::string m_temperature; // the water's temperature as typed
     std::array<bool, kButtonCount> m_enabled{};
     std::string m_status;
-    std::string m_fileName = "-"; // the last file chosen in a file dialog
-    std::string m_runDate;
+    std::string m_fileName = "-";   // the last file chosen in a file dialog
+    std::string m_runDate;          // the run date, as the reports write it
+    reports::CalendarDate m_runDay; // the same day, for the printed sheet
     std::string m_datosEntrada;
     bool m_diagramVisible = false;
     std::optional<drawing::FlowToDraw> m_drawnFlow; // in metres, after a calculation
-    sheet::CalculationResult m_lastResult;          // of the last calculation
+    struct SecondDepth {
+        double y2, y; // shown depth unit
+    };
+    std::optional<SecondDepth> m_secondDepth; // of the results on the sheet
+    sheet::CalculationResult m_lastResult;    // of the last calculation
     std::optional<SizedReach> m_sizedReach;
     bool m_unitsOpen = false;
     engine::HojaCalculo m_beforeUnits; // the record as shown when the units window opened

@@ -3,6 +3,7 @@
 #include "sheet/friction_laws.h"
 #include "sheet/rows.h"
 #include "sheet/status_texts.h"
+#include "ui/file_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,8 +234,9 @@ void SizingDialogModel::saveCriteria()
         notify();
         return;
     }
-    const std::string path = m_platform.saveFileName(
-        std::string(windowText(WindowText::CriteriaSaveTitle, m_main.language())), "JSON (*.json)", "criterios.json");
+    const std::string path = chooseSavePath(
+        m_platform, m_main.language(), std::string(windowText(WindowText::CriteriaSaveTitle, m_main.language())),
+        "JSON (*.json)", fileNameFromTitle(m_main.session().record.Titulo) + "-criterios.json");
     if (path.empty())
         return;
     const units::FactoresUnidad factors = m_main.factors();

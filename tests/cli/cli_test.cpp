@@ -1,4 +1,5 @@
 #include "cli/cli_app.h"
+#include "cli/command_line.h"
 #include "files/calculation_file.h"
 
 #include <nlohmann/json.hpp>
@@ -276,11 +277,13 @@ TEST_F(CliBatch, CalculationSheetAsPdf)
     ASSERT_EQ(es.status, 0) << es.err;
     const std::string text = pdfText(spanish);
     for (const char* expected :
-         {"Colector Norte, tramo 3", "Proyecto Tubrix", "Metodo 1", "Datos de entrada: WN, n, i, Q", "Estado del flujo",
+         {"Colector Norte, tramo 3", "Proyecto Tubrix", "Método 1 · Datos de entrada: WN, n, i, Q", "Estado del flujo",
           "Capacidad máxima", "Calado crítico", "y crit (m)", "1.3214092716", "0.7777305233", "Subcrítico",
-          "Elementos hidráulicos de la sección", "Manning", "y2"})
+          "Elementos hidráulicos de la sección", "Manning", "y2 = 1.4957647849 m", "Página 1 de 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("Página"), std::string::npos); // one page, no numbers
+    // Dated the Spanish way, never with the machine's folders.
+    EXPECT_NE(text.find("Fecha: " + std::to_string(todayDate().day) + " de "), std::string::npos) << text;
+    EXPECT_EQ(text.find("file:"), std::string::npos);
 
     // In English, from a calculation file; a long title wraps and stays whole.
     files::CalculationFile file;
@@ -297,8 +300,9 @@ TEST_F(CliBatch, CalculationSheetAsPdf)
     const CliRun en = run({"open", calcFile, "--pdf", english});
     ASSERT_EQ(en.status, 0) << en.err;
     const std::string enText = pdfText(english);
-    for (const char* expected : {"Hydraulic calculation sheet", "Flow state", "Maximum discharge", "Critical Depth",
-                                 "Given values", " end", "Ratio to the full section"})
+    for (const char* expected :
+         {"Hydraulic calculation sheet", "Flow state", "Maximum discharge", "Critical Depth", "Given values", " end",
+          "Ratio to the full section", "Method 5 · Given: i, WN, n, y", "Flow type: Subcritical", "Page 1 of 1"})
         EXPECT_NE(enText.find(expected), std::string::npos) << expected << "\n" << enText;
 
     // A refused calculation has no sheet; a path that cannot be written is
