@@ -6,6 +6,7 @@
 
 #include "engine/fault.h"
 #include "engine/methods.h"
+#include "engine/sizing.h"
 #include "reference/plain_loops.h"
 #include "reference/reference_geometry.h"
 
@@ -71,6 +72,20 @@ void registerAll()
     for (int m = 1; m <= 13; ++m)
         benchmark::RegisterBenchmark(("reference/method" + std::to_string(m)).c_str(), runMethod, m, kTypical[m - 1],
                                      tubrix::engine::reference::referenceSolvers());
+
+    // Sizing a reach over the seven standard sizes, at Q and at Qmin, with
+    // every check and the least self-cleansing slope: a few calculations.
+    benchmark::RegisterBenchmark("sizing/standard_series", [](benchmark::State& state) {
+        tubrix::engine::SizingInput in;
+        in.Q = 1;
+        in.Qmin = 0.05;
+        in.i = 0.001;
+        in.friction = {tubrix::engine::FrictionLaw::Manning, 0.013, 0};
+        const std::vector<double> series = {0.6, 0.7, 0.8, 0.9, 1.0, 1.2, 1.4};
+        const tubrix::engine::SizingCriteria criteria{.maxFilling = 0.75, .vmax = 5, .vmin = 0.6, .taumin = 2};
+        for (auto _ : state)
+            benchmark::DoNotOptimize(tubrix::engine::Dimensionar(in, series, criteria).WNexact);
+    });
 
     struct Worst {
         const char* name;

@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/curve_command.h"
 #include "cli/open_command.h"
+#include "cli/size_command.h"
 
 #include <CLI/CLI.hpp>
 
@@ -22,10 +23,12 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     OpenCommand openCommand;
     BatchCommand batchCommand;
     CurveCommand curveCommand;
+    SizeCommand sizeCommand;
     CLI::App* calc = addCalcCommand(app, calcCommand);
     CLI::App* open = addOpenCommand(app, openCommand);
     CLI::App* batch = addBatchCommand(app, batchCommand);
     CLI::App* curve = addCurveCommand(app, curveCommand);
+    CLI::App* size = addSizeCommand(app, sizeCommand);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -38,6 +41,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << batch->help() << fieldHelp();
         else if (curve->parsed())
             out << curve->help() << fieldHelp();
+        else if (size->parsed())
+            out << size->help();
         else
             out << (open->parsed() ? open->help() : app.help()) << fieldHelp();
         return kExitDone;
@@ -50,6 +55,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return runBatchCommand(batchCommand, tables, out, err, showProgress);
     if (curve->parsed())
         return runCurveCommand(curveCommand, tables, out, err);
+    if (size->parsed())
+        return runSizeCommand(sizeCommand, tables, out, err);
     if (open->parsed())
         return runOpenCommand(openCommand, tables, out, err);
     return runCalcCommand(calcCommand, tables, out, err);

@@ -2,6 +2,7 @@
 
 #include "sheet/method_table.h"
 
+#include <cstdio>
 #include <ctime>
 #include <ostream>
 #include <utility>
@@ -141,11 +142,18 @@ int usageError(std::ostream& err, const std::string& message)
     return kExitUsage;
 }
 
-std::string today()
+reports::CalendarDate todayDate()
 {
     const std::time_t now = std::time(nullptr);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", std::localtime(&now));
+    const std::tm* local = std::localtime(&now);
+    return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+}
+
+std::string today()
+{
+    const reports::CalendarDate date = todayDate();
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
     return buffer;
 }
 

@@ -4,6 +4,7 @@
 // assignments.
 
 #include "engine/hoja_calculo.h"
+#include "reports/report.h"
 #include "sheet/given_values.h"
 #include "units/current_units.h"
 
@@ -42,7 +43,10 @@ void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<doub
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);
 
-// Today as the command line writes dates: 2026-12-12.
+// Today, in the local time zone.
+reports::CalendarDate todayDate();
+
+// Today as the command line writes dates in its reports: 2026-12-12.
 std::string today();
 
 } // namespace tubrix::cli

@@ -16,7 +16,7 @@ reports::ReportSource reportSourceOf(const SheetView& view)
     return reports::reportSourceOf(view.record, view.result,
                                    {view.language, view.tables, view.current, today(),
                                     files::helpPageAddress(files::helpPagePath(files::programFolder())),
-                                    sheet::NumberFormat::point()});
+                                    sheet::NumberFormat::point(), todayDate()});
 }
 
 int writePdfSheet(const std::string& path, const SheetView& view, std::ostream& err)

@@ -1,7 +1,7 @@
 #include "cli/sheet_report.h"
 
-#include "cli/cli_texts.h"
 #include "reports/sheet_values.h"
+#include "sheet/captions.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
@@ -83,12 +83,12 @@ std::string readableSheet(const SheetView& view)
             if (row != 0)
                 writeRow(out, row, view, values);
     }
-    if (const std::optional<double> y2 = otherDepth(view)) {
-        const std::string depth = sheet::FormatoNumero(*y2, point) + " " +
-                                  units::unitName(view.tables, view.current, units::Magnitud::Calado);
-        const CliText note = *y2 > view.record.y ? CliText::SecondDepthAbove : CliText::SecondDepthBelow;
-        out << '\n' << sheet::filledIn(cliText(note, view.language), {depth}) << '\n';
-    }
+    if (const std::optional<double> y2 = otherDepth(view))
+        out << '\n'
+            << sheet::secondDepthNote(*y2, view.record.y,
+                                      units::unitName(view.tables, view.current, units::Magnitud::Calado),
+                                      view.language, point)
+            << '\n';
     return out.str();
 }
 

@@ -15,6 +15,18 @@ namespace {
 // Enough rows for smooth curves; the marked depths come on top of them.
 constexpr int kChartRows = 1001;
 
+// A value of the caption in six significant digits: a calculated discharge
+// of 0.99999999999681 m³/s is the 1 m³/s it was given.
+std::string shortText(double value, const sheet::NumberFormat& format)
+{
+    if (value == 0 || !std::isfinite(value))
+        return sheet::generalNumberText(value, format);
+    const double scale = std::pow(10.0, 5 - std::floor(std::log10(std::fabs(value))));
+    const double rounded =
+        std::isfinite(scale) && std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
+    return sheet::generalNumberText(rounded, format);
+}
+
 } // namespace
 
 ElementsChart::ElementsChart(const ChartSource& source)
@@ -35,6 +47,15 @@ ElementsChart::ElementsChart(const ChartSource& source)
     m_table = std::move(outcome.table);
     if (!m_table)
         return;
+    auto withUnit = [&](double value, units::Magnitud magnitude) {
+        return shortText(value, m_format) + " " + units::unitName(m_tables, m_current, magnitude);
+    };
+    m_caption = sheet::filledIn(drawingText(DrawingText::Caption, m_language),
+                                {withUnit(source.WN, units::Magnitud::Geometria), shortText(source.n, m_format),
+                                 withUnit(source.i, units::Magnitud::Pendiente)});
+    if (source.flow)
+        m_caption += sheet::filledIn(drawingText(DrawingText::CaptionFlow, m_language),
+                                     {withUnit(source.Q, units::Magnitud::Caudal)});
 
     using R = engine::ElementRow;
     const std::pair<const char*, double (*)(const R&)> series[] = {

@@ -63,6 +63,10 @@ class ElementsChart {
     std::string title() const;
     std::string verticalCaption() const;   // "y/HN"
     std::string horizontalCaption() const; // "Relación con la sección llena" / ...
+    // What the chart shows, for a picture that leaves the window: "Ovoide
+    // WN = 1000 mm, n = 0.013, i = 0.1 %, Q = 1 m³/s" (Q with a calculated
+    // flow), in the chart's language and units; empty without a chart.
+    const std::string& caption() const { return m_caption; }
     const std::vector<ChartCurve>& curves() const { return m_curves; }
     const std::vector<ChartMark>& marks() const { return m_marks; }
     double maxRatio() const { return m_maxRatio; } // the horizontal axis runs from 0 to this
@@ -91,6 +95,7 @@ class ElementsChart {
     std::optional<reports::RatingTable> m_table;
     std::string m_status;
     engine::FrictionLaw m_friction;
+    std::string m_caption;
     std::vector<ChartCurve> m_curves;
     std::vector<ChartMark> m_marks;
     double m_maxRatio = 1.2;

@@ -3,8 +3,7 @@
 #include "drawing/elements_chart.h"
 #include "drawing/section_drawing.h"
 #include "files/safe_save.h"
-#include "print/chart_painter.h"
-#include "print/section_painter.h"
+#include "print/page_text.h"
 #include "print/sheet_texts.h"
 #include "sheet/calculation.h"
 #include "sheet/method_table.h"
@@ -18,9 +17,16 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
+
+#ifndef TUBRIX_VERSION
+#define TUBRIX_VERSION "unknown"
+#endif
 
 namespace tubrix::print {
 
@@ -30,7 +36,14 @@ using sheet::Language;
 
 // Page geometry in points (the writer runs at 72 dots per inch).
 constexpr double kMargin = 46;
+constexpr double kFootRoom = 16; // between the text area and the page's foot line
 constexpr double kRowGap = 1.5;
+constexpr double kTablePoints = 7; // Qt sizes text in whole points on the page
+constexpr double kColumnGap = 18;
+// The drawings take what the page leaves them between these heights; with
+// less room they go on the next page at their full height.
+constexpr double kFigureHeight = 235;
+constexpr double kLeastFigureHeight = 190;
 
 QString qs(std::string_view text)
 {
@@ -42,46 +55,101 @@ QString text(SheetText which, Language language)
     return qs(sheetText(which, language));
 }
 
+QString filled(SheetText which, Language language, std::initializer_list<std::string> values)
+{
+    return qs(sheet::filledIn(sheetText(which, language), values));
+}
+
+// The sheet's typeface; its text is drawn through page_text.h, which keeps
+// it searchable.
+QFont sheetFont(double points, bool bold = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QPdfWriter* newWriter(QIODevice* device, Paper paper, const QString& title)
+{
+    auto* writer = new QPdfWriter(device);
+    writer->setResolution(72);
+    writer->setPageSize(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4));
+    writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer->setTitle(title);
+    writer->setCreator(QStringLiteral("Tubrix"));
+    return writer;
+}
+
+// The page's text area, inside the margins and above the foot.
+QRectF textArea(const QPdfWriter& writer)
+{
+    const QRectF page(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
+    return page.adjusted(kMargin, kMargin, -kMargin, -kMargin - kFootRoom);
+}
+
 // One line of a table: a caption, a symbol with its unit, a value.
 struct TableRow {
     QString name, symbol, value;
 };
 
+// A table measured before it is drawn, so that it goes whole on a page.
+struct Table {
+    QString heading;
+    std::vector<TableRow> rows;
+    std::vector<double> heights; // of each row
+    double width = 0;
+    double height = 0;
+};
+
+struct Columns {
+    double name, symbol, value;
+};
+
 class PageWriter {
   public:
-    PageWriter(QPdfWriter& writer, QPainter& painter, QFont base, Language language, QString footer, int pages)
-        : m_writer(writer), m_painter(painter), m_base(base), m_language(language), m_footer(std::move(footer)),
-          m_pages(pages)
+    PageWriter(QPdfWriter& writer, QPainter& painter, const reports::ReportSource& source, int pages)
+        : m_writer(writer), m_painter(painter), m_language(source.language), m_pages(pages)
     {
-        const QRectF page(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
-        m_area = page.adjusted(kMargin, kMargin, -kMargin, -kMargin - 14);
-        m_y = m_area.top();
+        m_area = textArea(writer);
+        const std::string date = sheetDate(source.date, m_language);
+        m_date = filled(SheetText::Date, m_language, {date.empty() ? source.runDate : date});
+        startPage();
     }
 
     QRectF area() const { return m_area; }
     double y() const { return m_y; }
-    double room() const { return m_area.bottom() - m_y; }
     int page() const { return m_page; }
 
-    QFont font(double points, bool bold = false, bool italic = false) const
+    // Text wrapped to the width, at word boundaries where it can be and
+    // anywhere in a word wider than the line, below what came before; a
+    // line that does not fit goes on the next page.
+    void paragraph(const QString& text, const QFont& font, QColor color, double after)
     {
-        QFont f = m_base;
-        f.setPointSizeF(points);
-        f.setBold(bold);
-        f.setItalic(italic);
-        return f;
-    }
-
-    // Text wrapped to the width, below what came before.
-    void paragraph(const QString& text, const QFont& f, QColor color = QColor(20, 20, 20), double after = 4)
-    {
-        m_painter.setFont(f);
-        m_painter.setPen(color);
-        const QRectF box(m_area.left(), m_y, m_area.width(), 1e6);
-        const QRectF used = QFontMetricsF(f, m_painter.device()).boundingRect(box, Qt::TextWordWrap, text);
-        ensure(used.height());
-        m_painter.drawText(QRectF(m_area.left(), m_y, m_area.width(), used.height() + 2), Qt::TextWordWrap, text);
-        m_y += used.height() + after;
+        QTextLayout layout(text, layoutFont(font, m_painter.device()));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // A title in a right-to-left script reads from the right margin.
+        const bool rightToLeft = text.isRightToLeft();
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<QTextLine> lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_area.width());
+            lines.push_back(line);
+        }
+        layout.endLayout();
+        for (QTextLine& line : lines) {
+            ensure(line.height());
+            m_painter.setPen(color);
+            line.setPosition(QPointF(0, 0));
+            line.draw(&m_painter, QPointF(m_area.left(), m_y));
+            m_y += line.height();
+        }
+        m_y += after;
     }
 
     void rule(double after = 6)
@@ -91,75 +159,127 @@ class PageWriter {
         m_y += after;
     }
 
-    // A table in a column of the page; returns its height.
-    double table(const QString& heading, const std::vector<TableRow>& rows, double left, double width, double top)
+    // The columns of every table on the sheet, from what they hold: values
+    // and symbols as wide as the widest of them (within bounds, wider ones
+    // wrap), the names the rest.
+    void fitColumns(const std::vector<std::vector<TableRow>>& tables, double width)
     {
-        const QFont headingFont = font(9, true);
-        const QFont rowFont = font(8);
-        const QFontMetricsF metrics(rowFont, m_painter.device());
-        double y = top;
-        m_painter.setFont(headingFont);
+        const QFont font = sheetFont(kTablePoints);
+        double value = 0, symbol = 0;
+        for (const std::vector<TableRow>& rows : tables)
+            for (const TableRow& row : rows) {
+                value = std::max(value, textSize(row.value, font, m_painter.device(), 1e6, 0).width());
+                symbol = std::max(symbol, textSize(row.symbol, font, m_painter.device(), 1e6, 0).width());
+            }
+        value = std::min(value + 4, 0.4 * width);
+        symbol = std::min(symbol + 4, 0.25 * width);
+        m_columns = {width - value - symbol - 8, symbol, value};
+    }
+
+    double paragraphHeight(const QString& text, const QFont& font) const
+    {
+        return textSize(text, font, m_painter.device(), m_area.width(), Qt::TextWordWrap).height();
+    }
+
+    Table measure(const QString& heading, std::vector<TableRow> rows, double width) const
+    {
+        const QFont font = sheetFont(kTablePoints);
+        const QPaintDevice* device = m_painter.device();
+        Table t{heading, std::move(rows), {}, width, 15};
+        const Columns& c = m_columns;
+        for (const TableRow& row : t.rows) {
+            const double h = std::max({textSize(row.name, font, device, c.name, Qt::TextWordWrap).height(),
+                                       textSize(row.symbol, font, device, c.symbol, Qt::TextWordWrap).height(),
+                                       textSize(row.value, font, device, c.value, Qt::TextWrapAnywhere).height()}) +
+                             kRowGap;
+            t.heights.push_back(h);
+            t.height += h;
+        }
+        return t;
+    }
+
+    void draw(const Table& t, double left, double top)
+    {
+        m_painter.setFont(sheetFont(9, true));
         m_painter.setPen(QColor(30, 60, 120));
-        m_painter.drawText(QRectF(left, y, width, 14), Qt::AlignLeft | Qt::AlignVCenter, heading);
-        y += 15;
-        const double valueWidth = 0.33 * width, symbolWidth = 0.27 * width;
-        const double nameWidth = width - valueWidth - symbolWidth - 8;
-        m_painter.setFont(rowFont);
-        for (const TableRow& row : rows) {
-            const QRectF nameBox = metrics.boundingRect(QRectF(0, 0, nameWidth, 1e6), Qt::TextWordWrap, row.name);
-            const QRectF symbolBox = metrics.boundingRect(QRectF(0, 0, symbolWidth, 1e6), Qt::TextWordWrap, row.symbol);
-            const QRectF valueBox =
-                metrics.boundingRect(QRectF(0, 0, valueWidth, 1e6), Qt::TextWrapAnywhere, row.value);
-            const double h = std::max({nameBox.height(), symbolBox.height(), valueBox.height()}) + kRowGap;
+        drawText(m_painter, QRectF(left, top, t.width, 14), Qt::AlignLeft | Qt::AlignVCenter, t.heading);
+        double y = top + 15;
+        const Columns& c = m_columns;
+        m_painter.setFont(sheetFont(kTablePoints));
+        for (size_t k = 0; k < t.rows.size(); ++k) {
+            const TableRow& row = t.rows[k];
+            const double h = t.heights[k];
             m_painter.setPen(QColor(25, 25, 25));
-            m_painter.drawText(QRectF(left, y, nameWidth, h), Qt::TextWordWrap, row.name);
+            drawText(m_painter, QRectF(left, y, c.name, h), Qt::TextWordWrap, row.name);
             m_painter.setPen(QColor(60, 60, 60));
-            m_painter.drawText(QRectF(left + nameWidth + 4, y, symbolWidth, h), Qt::TextWordWrap, row.symbol);
+            drawText(m_painter, QRectF(left + c.name + 4, y, c.symbol, h), Qt::TextWordWrap, row.symbol);
             m_painter.setPen(QColor(0, 0, 0));
-            m_painter.drawText(QRectF(left + width - valueWidth, y, valueWidth, h),
-                               Qt::AlignRight | Qt::TextWrapAnywhere, row.value);
+            drawText(m_painter, QRectF(left + t.width - c.value, y, c.value, h), Qt::AlignRight | Qt::TextWrapAnywhere,
+                     row.value);
             m_painter.setPen(QPen(QColor(225, 228, 235), 0.4));
-            m_painter.drawLine(QPointF(left, y + h - 0.5), QPointF(left + width, y + h - 0.5));
+            m_painter.drawLine(QPointF(left, y + h - 0.5), QPointF(left + t.width, y + h - 0.5));
             y += h;
         }
-        return y - top;
     }
 
     void advance(double height) { m_y += height; }
 
-    // The foot of the page: the help page's address, and the page's number
-    // when there is more than one.
-    void finishPage()
-    {
-        m_painter.setFont(font(7));
-        m_painter.setPen(QColor(110, 110, 110));
-        const QRectF foot(m_area.left(), m_area.bottom() + 4, m_area.width(), 12);
-        m_painter.drawText(foot, Qt::AlignLeft, m_footer);
-        if (m_pages > 1)
-            m_painter.drawText(foot, Qt::AlignRight, text(SheetText::PageOf, m_language).arg(m_page).arg(m_pages));
-    }
-
-    // A new page when less than `height` is left on this one.
+    // A new page when less than `height` is left on this one (and this one
+    // holds more than its header).
     void ensure(double height)
     {
-        if (m_y + height <= m_area.bottom() || m_y == m_area.top())
+        if (m_y + height <= m_area.bottom() || m_y <= m_bodyTop)
             return;
         finishPage();
         m_writer.newPage();
         ++m_page;
-        m_y = m_area.top();
+        startPage();
+    }
+
+    void finishPage()
+    {
+        m_painter.setFont(sheetFont(7));
+        m_painter.setPen(QColor(110, 110, 110));
+        const QRectF foot(m_area.left(), m_area.bottom() + kFootRoom - 4, m_area.width(), 12);
+        m_painter.setPen(QPen(QColor(190, 195, 205), 0.5));
+        m_painter.drawLine(foot.topLeft() - QPointF(0, 2), foot.topRight() - QPointF(0, 2));
+        m_painter.setPen(QColor(110, 110, 110));
+        drawText(m_painter, foot, Qt::AlignLeft | Qt::AlignVCenter,
+                 filled(SheetText::Program, m_language, {std::string(programVersion())}));
+        drawText(m_painter, foot, Qt::AlignRight | Qt::AlignVCenter,
+                 filled(SheetText::PageOf, m_language, {std::to_string(m_page), std::to_string(m_pages)}));
     }
 
   private:
+    // The header of every page: the project line and the date, then the
+    // sheet's heading.
+    void startPage()
+    {
+        m_y = m_area.top();
+        m_painter.setFont(sheetFont(7.5));
+        m_painter.setPen(QColor(100, 100, 110));
+        const QRectF top(m_area.left(), m_y, m_area.width(), 12);
+        drawText(m_painter, top, Qt::AlignLeft, text(SheetText::ProjectLine, m_language));
+        drawText(m_painter, top, Qt::AlignRight, m_date);
+        m_y += 14;
+        m_painter.setFont(sheetFont(9.5, true));
+        m_painter.setPen(QColor(30, 60, 120));
+        drawText(m_painter, QRectF(m_area.left(), m_y, m_area.width(), 14), Qt::AlignLeft,
+                 text(SheetText::Heading, m_language));
+        m_y += 16;
+        m_bodyTop = m_y;
+    }
+
     QPdfWriter& m_writer;
     QPainter& m_painter;
-    QFont m_base;
     Language m_language;
-    QString m_footer;
     int m_pages;
+    QString m_date;
     QRectF m_area;
     double m_y = 0;
+    double m_bodyTop = 0; // where a page's content begins, under its header
     int m_page = 1;
+    Columns m_columns{};
 };
 
 std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSource& source,
@@ -179,101 +299,185 @@ std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSou
     return table;
 }
 
-// Paints the sheet; returns the number of pages. `pages` is that number
-// when known (for "Page 1 of 2"), 0 before.
-int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages)
+// "Método 12 · Datos de entrada: i, WN, n, y/HN": the given quantities by
+// the symbols the sheet shows them with.
+QString methodLine(const reports::ReportSource& source)
 {
-    QPainter painter(&writer);
-    const Language language = source.language;
-    QFont base(QStringLiteral("DejaVu Sans"));
-    base.setStyleHint(QFont::SansSerif);
-    // No ligatures: "fl" stays two letters in the page's text, so that
-    // "flujo" can be searched for and copied.
-    base.setStyleStrategy(QFont::PreferNoShaping);
-    PageWriter page(writer, painter, base, language, qs(source.helpAddress), pages);
-    const QRectF area = page.area();
+    std::string given;
+    if (const sheet::MethodSpec* spec = sheet::methodSpec(source.method))
+        for (sheet::Quantity quantity : spec->given) {
+            given += given.empty() ? "" : ", ";
+            given += quantity == sheet::Quantity::Filling
+                         ? "y/HN"
+                         : std::string(sheet::quantityField(quantity, source.record.friction));
+        }
+    return filled(SheetText::MethodLine, source.language, {std::to_string(source.method), given});
+}
 
-    // Header: the project line and the date, then the title.
-    painter.setFont(page.font(7.5));
-    painter.setPen(QColor(100, 100, 110));
-    painter.drawText(QRectF(area.left(), area.top(), area.width() * 0.7, 12), Qt::AlignLeft, qs(reports::kProjectLine));
-    painter.drawText(QRectF(area.left(), area.top(), area.width(), 12), Qt::AlignRight,
-                     text(SheetText::Date, language) + qs(source.runDate));
-    page.advance(14);
-    page.paragraph(text(SheetText::Heading, language), page.font(9.5, true), QColor(30, 60, 120), 2);
-    const std::string& title = source.record.Titulo;
-    page.paragraph(title.empty() || title == "-" ? text(SheetText::Untitled, language) : qs(title), page.font(14, true),
-                   QColor(10, 10, 10), 4);
-    page.rule();
-    page.paragraph(qs(sheet::methodEntry(source.method)) + "   ·   " + qs(source.datosEntrada) + "   ·   " +
-                       qs(source.status),
-                   page.font(8.5), QColor(40, 40, 40), 6);
-
-    // The given values, then the results in two columns as on the sheet.
-    const sheet::BoxTexts results = sheet::resultTexts(source.record, source.format);
+// The given values as the calculation read them; the results as found.
+sheet::BoxTexts givenTexts(const reports::ReportSource& source, const sheet::BoxTexts& results)
+{
     sheet::BoxTexts given = results;
     for (int row : sheet::inputRows(source.method))
         given[row] = sheet::generalNumberText(source.record.*sheet::numericRowAt(row, source.record.friction)->member,
                                               source.format);
-    const double gap = 18;
-    const double column = (area.width() - gap) / 2;
-    const std::vector<TableRow> inputs = rowsOf(sheet::inputRows(source.method), source, given);
-    page.ensure(20 + 12.0 * static_cast<double>(inputs.size()));
-    page.advance(page.table(text(SheetText::Given, language), inputs, area.left(), column, page.y()) + 8);
+    for (const sheet::GivenValue& value : source.given)
+        given[value.row] = sheet::generalNumberText(value.value, source.format);
+    return given;
+}
 
+struct FigureBoxes {
+    QSizeF section, chart;
+};
+
+FigureBoxes figureBoxes(double width, double height)
+{
+    const double column = (width - kColumnGap) / 2;
+    return {{column * 0.75, height}, {width - column * 0.75 - kColumnGap, height}};
+}
+
+SheetFigures layoutFigures(const reports::ReportSource& source, QSizeF size, const QPaintDevice* device)
+{
+    const FigureBoxes boxes = figureBoxes(size.width(), size.height());
+    const units::FactoresUnidad factors = units::refreshFactors(source.tables, source.units);
+    const drawing::FlowToDraw flow = drawing::calculatedFlow(source.record, source.secondDepth, factors);
+    const drawing::SectionDrawing section =
+        drawing::drawSection(source.record.WN / factors[units::Magnitud::Geometria], flow,
+                             drawing::lengthTextIn(source.tables, source.units, source.format));
+    SheetFigures figures{
+        boxes.section,
+        boxes.chart,
+        layoutSection(section, QRectF(QPointF(2, 2), boxes.section - QSizeF(4, 4)), sheetFont(7), device),
+        drawing::ElementsChart(drawing::ChartSource{source.record.WN, source.record.n, source.record.i, source.record.Q,
+                                                    flow, source.tables, source.units, source.language, source.format,
+                                                    source.record.friction, source.record.kb, source.record.nu}),
+        {}};
+    figures.chartScene =
+        layoutElementsChart(QRectF(QPointF(1, 1), boxes.chart - QSizeF(2, 2)), figures.chart, sheetFont(6.5), device);
+    return figures;
+}
+
+// A paragraph that closes the sheet.
+struct Closing {
+    QString text;
+    QFont font;
+    QColor color;
+};
+
+// Paints the sheet; returns the number of pages. `pages` is the number the
+// feet give as the total. `figures`, when given, receives the drawings as
+// they were laid out.
+int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages, std::optional<SheetFigures>* figures)
+{
+    QPainter painter(&writer);
+    const Language language = source.language;
+    PageWriter page(writer, painter, source, pages);
+    const QRectF area = page.area();
+
+    const std::string& title = source.record.Titulo;
+    page.paragraph(title.empty() || title == "-" ? text(SheetText::Untitled, language) : qs(title), sheetFont(14, true),
+                   QColor(10, 10, 10), 4);
+    page.rule();
+    page.paragraph(methodLine(source), sheetFont(8.5), QColor(40, 40, 40), 6);
+
+    // The given values, then the results in two columns as on the sheet.
+    sheet::BoxTexts results = sheet::resultTexts(source.record, source.format);
+    results[sheet::kFlowTypeRow] = std::string(flowTypeIn(source.record.TipoFlujo, language));
+    const double column = (area.width() - kColumnGap) / 2;
     std::vector<int> flowRows;
     for (int row : sheet::leftColumnRows())
         if (row != sheet::kTitleRow)
             flowRows.push_back(row);
-    const std::vector<TableRow> left = rowsOf(flowRows, source, results);
-    page.ensure(20 + 13.0 * static_cast<double>(left.size()));
-    const double top = page.y();
-    const double leftHeight = page.table(text(SheetText::FlowState, language), left, area.left(), column, top);
+    std::vector<std::vector<TableRow>> tables = {
+        rowsOf(sheet::inputRows(source.method), source, givenTexts(source, results)),
+        rowsOf(flowRows, source, results)};
+    for (const sheet::SectionHeading& heading : sheet::sectionHeadings())
+        tables.push_back(rowsOf(heading.rows, source, results));
+    page.fitColumns(tables, column);
+    const Table given = page.measure(text(SheetText::Given, language), tables[0], column);
+    page.ensure(given.height);
+    page.draw(given, area.left(), page.y());
+    page.advance(given.height + 8);
+
+    const Table left = page.measure(text(SheetText::FlowState, language), tables[1], column);
+    std::vector<Table> right;
     double rightHeight = 0;
-    for (const sheet::SectionHeading& heading : sheet::sectionHeadings()) {
-        rightHeight +=
-            page.table(qs(sheet::headingCaption(heading.element, source.language)),
-                       rowsOf(heading.rows, source, results), area.left() + column + gap, column, top + rightHeight) +
-            6;
+    for (size_t k = 0; k < sheet::sectionHeadings().size(); ++k) {
+        right.push_back(page.measure(qs(sheet::headingCaption(sheet::sectionHeadings()[k].element, language)),
+                                     tables[2 + k], column));
+        rightHeight += right.back().height + 6;
     }
-    page.advance(std::max(leftHeight, rightHeight) + 8);
+    page.ensure(std::max(left.height, rightHeight));
+    page.draw(left, area.left(), page.y());
+    double top = page.y();
+    for (const Table& table : right) {
+        page.draw(table, area.left() + column + kColumnGap, top);
+        top += table.height + 6;
+    }
+    page.advance(std::max(left.height, rightHeight) + 8);
 
-    // The section to scale and the hydraulic-elements chart, side by side.
-    const units::FactoresUnidad factors = units::refreshFactors(source.tables, source.units);
-    const drawing::FlowToDraw flow = drawing::calculatedFlow(source.record, source.secondDepth, factors);
-    const double drawingHeight = 215;
-    page.ensure(drawingHeight + 60);
-    const QRectF sectionBox(area.left(), page.y(), column * 0.75, drawingHeight);
-    const QRectF chartBox(area.left() + column * 0.75 + gap, page.y(), area.width() - column * 0.75 - gap,
-                          drawingHeight);
-    const drawing::SectionDrawing section =
-        drawing::drawSection(source.record.WN / factors[units::Magnitud::Geometria], flow,
-                             drawing::lengthTextIn(source.tables, source.units, source.format));
-    painter.setPen(QPen(QColor(190, 195, 205), 0.5));
-    painter.drawRect(sectionBox);
-    paintSection(painter, layoutSection(section, sectionBox.adjusted(2, 2, -2, -2), page.font(7), &writer));
-    const drawing::ElementsChart chart(drawing::ChartSource{
-        source.record.WN, source.record.n, source.record.i, source.record.Q, flow, source.tables, source.units,
-        source.language, source.format, source.record.friction, source.record.kb, source.record.nu});
-    painter.drawRect(chartBox);
-    paintElementsChart(painter, chartBox.adjusted(1, 1, -1, -1), chart, page.font(6.5));
-    page.advance(drawingHeight + 8);
-
-    // The equations and the flow type.
-    const QString froude = qs(sheet::generalNumberText(std::round(source.record.F * 1e4) / 1e4, source.format));
+    // The equations, the flow type and the other normal depth close the
+    // sheet, under the drawings.
+    const sheet::NumberFormat& format = source.format;
     const bool manning = source.record.friction == engine::FrictionLaw::Manning;
-    page.paragraph(text(manning ? SheetText::Equations : SheetText::EquationsColebrook, language) +
-                       (manning ? QString() : " " + qs(sheet::frictionCaption(source.record, language)) + "."),
-                   page.font(7.5), QColor(50, 50, 50), 3);
-    page.paragraph(text(SheetText::FlowType, language) + qs(source.record.TipoFlujo) + " (F = " + froude + ")" +
-                       (flow.y2 ? text(SheetText::SecondDepthNote, language) : QString()),
-                   page.font(8, true), QColor(30, 30, 30), 3);
+    std::vector<Closing> closing = {
+        {filled(manning ? SheetText::Equations : SheetText::EquationsColebrook, language,
+                {sheet::generalNumberText(9.81, format), sheet::generalNumberText(1.5, format),
+                 sheet::generalNumberText(0.25, format), sheet::generalNumberText(0.5, format),
+                 sheet::generalNumberText(2.51, format), sheet::generalNumberText(14.84, format),
+                 sheet::generalNumberText(0.625, format), sheet::frictionCaption(source.record, language)}),
+         sheetFont(7.5), QColor(50, 50, 50)},
+        {filled(SheetText::FlowType, language,
+                {std::string(flowTypeIn(source.record.TipoFlujo, language)),
+                 sheet::generalNumberText(std::round(source.record.F * 1e4) / 1e4, format)}),
+         sheetFont(8, true), QColor(30, 30, 30)},
+    };
+    if (source.secondDepth)
+        closing.push_back(
+            {qs(sheet::secondDepthNote(*source.secondDepth, source.record.y,
+                                       units::unitName(source.tables, source.units, units::Magnitud::Calado), language,
+                                       format)),
+             sheetFont(8), QColor(0, 90, 45)});
+    double closingHeight = 0;
+    for (const Closing& c : closing)
+        closingHeight += page.paragraphHeight(c.text, c.font) + 3;
+
+    // The section to scale and the hydraulic-elements chart, side by side,
+    // as tall as the page leaves them room.
+    const double room = area.bottom() - page.y() - closingHeight - 8;
+    const double figureHeight = room >= kLeastFigureHeight ? std::min(room, kFigureHeight) : kFigureHeight;
+    page.ensure(figureHeight);
+    const SheetFigures laidOut = layoutFigures(source, QSizeF(area.width(), figureHeight), &writer);
+    const QPointF sectionAt(area.left(), page.y());
+    const QPointF chartAt(area.left() + laidOut.sectionSize.width() + kColumnGap, page.y());
+    painter.setPen(QPen(QColor(190, 195, 205), 0.5));
+    painter.drawRect(QRectF(sectionAt, laidOut.sectionSize));
+    painter.drawRect(QRectF(chartAt, laidOut.chartSize));
+    painter.save();
+    painter.translate(sectionAt);
+    paintSection(painter, laidOut.section);
+    painter.restore();
+    painter.save();
+    painter.translate(chartAt);
+    paintElementsChart(painter, laidOut.chartScene, laidOut.chart);
+    painter.restore();
+    page.advance(figureHeight + 8);
+    if (figures)
+        figures->emplace(laidOut);
+
+    for (const Closing& c : closing)
+        page.paragraph(c.text, c.font, c.color, 3);
 
     page.finishPage();
     return page.page();
 }
 
 } // namespace
+
+std::string_view programVersion()
+{
+    return TUBRIX_VERSION;
+}
 
 Paper paperFor(const QLocale& locale)
 {
@@ -298,28 +502,36 @@ void ensurePrintingApplication()
     new QGuiApplication(argc, argv);
 }
 
+std::optional<SheetFigures> sheetFigures(const reports::ReportSource& source, Paper paper)
+{
+    if (source.status != sheet::status::kCalculated)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::optional<SheetFigures> figures;
+    const std::unique_ptr<QPdfWriter> writer(newWriter(&buffer, paper, QString()));
+    paint(*writer, source, 1, &figures);
+    return figures;
+}
+
 std::optional<QByteArray> calculationSheetPdf(const reports::ReportSource& source, Paper paper)
 {
     if (source.status != sheet::status::kCalculated)
         return std::nullopt;
-    // The page count is known only once the sheet is laid out: a sheet that
-    // runs to two pages is laid out twice, the second time numbered.
-    int pages = 0;
+    // The feet give the number of pages, known once the sheet is laid out:
+    // most sheets take one page, and one that takes more is laid out again
+    // with its number.
+    int pages = 1;
     for (;;) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         int used = 0;
         {
-            QPdfWriter writer(&buffer);
-            writer.setResolution(72);
-            writer.setPageSize(QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            writer.setTitle(qs(source.record.Titulo));
-            writer.setCreator(QStringLiteral("Tubrix"));
-            used = paint(writer, source, pages);
+            const std::unique_ptr<QPdfWriter> writer(newWriter(&buffer, paper, qs(source.record.Titulo)));
+            used = paint(*writer, source, pages, nullptr);
         }
-        if (used == 1 || used == pages)
+        if (used == pages)
             return bytes;
         pages = used;
     }

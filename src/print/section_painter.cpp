@@ -1,5 +1,8 @@
 #include "print/section_painter.h"
 
+#include "print/label_placement.h"
+#include "print/page_text.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -12,7 +15,8 @@ using drawing::Point;
 
 namespace {
 
-constexpr double kGap = 4; // pixels between a label and what it names
+constexpr double kGap = 4;      // between a label and what it names
+constexpr double kLabelGap = 2; // the least room around a label
 
 QFont labelFont(QFont font)
 {
@@ -25,60 +29,6 @@ QFont labelFont(QFont font)
     return font;
 }
 
-// Whether the segment passes through the rectangle (Liang-Barsky clipping).
-bool segmentCrosses(const QLineF& line, const QRectF& rect)
-{
-    const double dx = line.dx(), dy = line.dy();
-    double t0 = 0, t1 = 1;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {line.x1() - rect.left(), rect.right() - line.x1(), line.y1() - rect.top(),
-                        rect.bottom() - line.y1()};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[k] / p[k];
-        if (p[k] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
-// Moves a label from where it belongs to the nearest place, by whole text
-// heights up or down and by half its length sideways, where it is inside
-// the view and clear of the section, every line and the labels placed
-// before it; where there is none it stays where it belongs.
-QRectF clearPlace(const QRectF& wanted, const SectionScene& scene, const QRectF& view)
-{
-    auto clear = [&](const QRectF& rect) {
-        const QRectF inner = rect.adjusted(1, 1, -1, -1);
-        if (!view.contains(rect) || scene.outline.intersects(inner))
-            return false;
-        for (const SectionScene::Line& line : scene.lines)
-            if (segmentCrosses(line.line, inner))
-                return false;
-        for (const SectionScene::Label& label : scene.labels)
-            if (inner.intersects(label.rect))
-                return false;
-        return true;
-    };
-    const double h = std::min(wanted.width(), wanted.height()), w = std::max(wanted.width(), wanted.height());
-    for (int step = 0; step <= 4; ++step)
-        for (double dx : {0.0, -w / 2, w / 2, -w})
-            for (int sign : {1, -1}) {
-                const QRectF rect = wanted.translated(dx, sign * step * h);
-                if (clear(rect))
-                    return rect;
-            }
-    return wanted;
-}
-
 } // namespace
 
 SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, const QFont& font,
@@ -88,7 +38,7 @@ SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, co
     s.font = labelFont(font);
     const QFontMetricsF metrics(s.font, device);
     const double textHeight = metrics.height();
-    auto textWidth = [&](const QString& text) { return metrics.horizontalAdvance(text) + 2; };
+    auto widthOf = [&](const QString& text) { return textWidth(text, s.font, device) + 2; };
 
     const double B = drawing.WN;
     // The view spans the side-arc centre on the left (x = -B) to the right
@@ -133,8 +83,7 @@ SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, co
         const QPointF a = at({-0.6 * B, *surface.depth}), b = at({0.6 * B, *surface.depth});
         s.lines.push_back({{a, b}, surface.pen});
         const QString text = QString::fromUtf8(surface.text);
-        wanted.push_back({text,
-                          QRectF(a.x() - kGap - textWidth(text), a.y() - textHeight / 2, textWidth(text), textHeight),
+        wanted.push_back({text, QRectF(a.x() - kGap - widthOf(text), a.y() - textHeight / 2, widthOf(text), textHeight),
                           surface.color});
     }
 
@@ -146,36 +95,48 @@ SectionScene layoutSection(const SectionDrawing& drawing, const QRectF& area, co
         const QPointF a = at(mark.from), b = at(mark.to);
         s.lines.push_back({{a, b}, markPen});
         const QString text = QString::fromStdString(mark.text);
-        const double w = textWidth(text);
+        const double w = widthOf(text);
         QRectF rect;
         bool vertical = false;
         switch (k) {
         case 0: // WN: centred above its line
-            rect = QRectF((a.x() + b.x() - w) / 2, a.y() - kGap / 2 - textHeight, w, textHeight);
+            rect = QRectF((a.x() + b.x() - w) / 2, a.y() - kGap - textHeight, w, textHeight);
             break;
         case 1: // HN: along its line, on the side away from the section
             vertical = true;
-            rect = QRectF(a.x() + kGap / 2, (a.y() + b.y() - w) / 2, textHeight, w);
+            rect = QRectF(a.x() + kGap, (a.y() + b.y() - w) / 2, textHeight, w);
             break;
         case 2: // rho: above and to the left of the crown point it reaches
-            rect = QRectF(b.x() - kGap - w, b.y() - kGap / 2 - textHeight, w, textHeight);
+            rect = QRectF(b.x() - kGap - w, b.y() - kGap - textHeight, w, textHeight);
             break;
         case 3: // R: above the centre it is drawn from, outside the section
             rect = QRectF(a.x() - 0.1 * B * scale, a.y() - kGap - textHeight, w, textHeight);
             break;
         default: // r: below and to the right of the invert point it reaches
-            rect = QRectF(b.x() + kGap, b.y() + kGap / 2, w, textHeight);
+            rect = QRectF(b.x() + kGap, b.y() + kGap, w, textHeight);
             break;
         }
         marks.push_back({text, rect, markColor, vertical});
     }
-    // The marks' labels first: the surfaces' move more freely along their
-    // lines.
-    wanted.insert(wanted.begin(), marks.begin(), marks.end());
-    const QRectF view = area;
-    for (SectionScene::Label& label : wanted) {
-        label.rect = clearPlace(label.rect, s, view);
+    // The water surfaces' labels first, the highest first: each keeps to
+    // the end of its line, moving up or down before it moves sideways (where
+    // it would read as another surface's), and where two surfaces lie close
+    // the upper one's label goes above and the lower one's below. The marks'
+    // labels then find room around them.
+    LabelPlacer placer(area, kLabelGap);
+    placer.avoidArea(s.outline);
+    for (const SectionScene::Line& line : s.lines)
+        placer.avoidLine(line.line);
+    std::stable_sort(wanted.begin(), wanted.end(), [](const SectionScene::Label& a, const SectionScene::Label& b) {
+        return a.rect.top() < b.rect.top();
+    });
+    for (const SectionScene::Label& label : wanted) {
         s.labels.push_back(label);
+        s.labels.back().rect = placer.place(label.rect, 3.0);
+    }
+    for (const SectionScene::Label& label : marks) {
+        s.labels.push_back(label);
+        s.labels.back().rect = placer.place(label.rect);
     }
     return s;
 }
@@ -196,15 +157,15 @@ void paintSection(QPainter& painter, const SectionScene& s)
     for (const SectionScene::Label& label : s.labels) {
         painter.setPen(label.color);
         if (!label.vertical) {
-            painter.drawText(label.rect, Qt::AlignCenter, label.text);
+            drawText(painter, label.rect, Qt::AlignCenter, label.text);
             continue;
         }
         painter.save();
         painter.translate(label.rect.center());
         painter.rotate(-90);
-        painter.drawText(
-            QRectF(-label.rect.height() / 2, -label.rect.width() / 2, label.rect.height(), label.rect.width()),
-            Qt::AlignCenter, label.text);
+        drawText(painter,
+                 QRectF(-label.rect.height() / 2, -label.rect.width() / 2, label.rect.height(), label.rect.width()),
+                 Qt::AlignCenter, label.text);
         painter.restore();
     }
     painter.restore();

@@ -102,7 +102,9 @@ ReportSource reportSourceOf(const engine::HojaCalculo& record, const sheet::Calc
                         setting.runDate,
                         setting.helpAddress,
                         setting.format,
-                        result.secondDepth};
+                        result.secondDepth,
+                        result.given,
+                        setting.date};
 }
 
 std::string buildReport(const ReportSource& source)

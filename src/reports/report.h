@@ -17,13 +17,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tubrix::reports {
+
+// A day of the calendar: the run date, which the printed sheet writes in
+// its own language's way.
+struct CalendarDate {
+    int year = 0, month = 0, day = 0; // 1..12, 1..31; all 0 when unknown
+};
 
 // What a report reads: the record, the window's language and units (the
 // names, symbols and headings are the sheet's captions in them), the status
 // line, the method, the date and the help page. The calculation sheet (PDF)
-// reads the same, and the other normal depth for its drawings.
+// reads the same, the values the method was given and the other normal
+// depth for its drawings.
 struct ReportSource {
     const engine::HojaCalculo& record; // in the units shown
     sheet::Language language;
@@ -35,7 +43,9 @@ struct ReportSource {
     std::string runDate;      // the run date in the user's short-date format
     std::string helpAddress;  // row 6: the address of the help page
     sheet::NumberFormat format;
-    std::optional<double> secondDepth = {}; // the other normal depth, shown depth unit
+    std::optional<double> secondDepth = {};    // the other normal depth, shown depth unit
+    std::vector<sheet::GivenValue> given = {}; // as the calculation read them
+    CalendarDate date = {};                    // the run date
 };
 
 // Where a report is made and how it writes: the language and units of its
@@ -47,10 +57,12 @@ struct ReportSetting {
     std::string runDate;
     std::string helpAddress;
     sheet::NumberFormat format;
+    CalendarDate date = {}; // the same run date, for the printed sheet
 };
 
 // The source of the report of a calculation just run on `record`: its
-// status, method, input notice and second depth come from `result`.
+// status, method, input notice, given values and second depth come from
+// `result`.
 ReportSource reportSourceOf(const engine::HojaCalculo& record, const sheet::CalculationResult& result,
                             const ReportSetting& setting);
 

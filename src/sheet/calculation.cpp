@@ -15,6 +15,14 @@ using engine::HojaCalculo;
 
 namespace {
 
+std::vector<GivenValue> givenValues(const HojaCalculo& given, int method)
+{
+    std::vector<GivenValue> values;
+    for (int row : inputRows(method))
+        values.push_back({row, given.*numericRowAt(row, given.friction)->member});
+    return values;
+}
+
 CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int method, Outcome outcome,
                             std::string_view text = status::kBadData)
 {
@@ -22,6 +30,7 @@ CalculationResult errorExit(HojaCalculo& record, const HojaCalculo& given, int m
     CalculationResult r;
     r.outcome = outcome;
     r.method = method;
+    r.given = givenValues(given, method);
     r.status = std::string(text);
     return r;
 }
@@ -97,6 +106,7 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
             r.status = checkStatus(*failed, record);
             r.showHeight = *failed == Check::DepthHigh;
             r.refusedRow = checkedRow(*failed, number);
+            r.given = givenValues(given, number);
             return r;
         }
     } catch (const engine::EngineFault& fault) {
@@ -110,6 +120,7 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
     r.method = number;
     r.status = std::string(status::kCalculated);
     r.secondDepth = secondDepth(record, factors);
+    r.given = givenValues(given, number);
     return r;
 }
 

@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tubrix::sheet {
 
@@ -35,6 +36,12 @@ enum class Outcome {
     Error,         // a box was not a number, or an arithmetic fault
     NoConvergence, // a depth search could not reach its tolerance
     OutsideLaw,    // the friction law has no flow for these values (Prandtl–Colebrook)
+};
+
+// A value the method was given, as the calculation read it (shown units).
+struct GivenValue {
+    int row;      // the sheet row of the input box
+    double value; // before the method ran
 };
 
 struct CalculationResult {
@@ -53,6 +60,11 @@ struct CalculationResult {
     // After a calculation whose discharge is between Qll and Qmax: the
     // other depth that carries it uniformly, in the shown depth unit.
     std::optional<double> secondDepth;
+    // The method's given values as they were read, in the order of its
+    // input rows: a method may rewrite one of them with the value it finds
+    // (method 1 the discharge, with the one at the depth found), and a
+    // printed sheet shows what the user gave.
+    std::vector<GivenValue> given;
 };
 
 // Runs method 1..13 (any other number: no method) on a record in shown

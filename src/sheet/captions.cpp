@@ -56,4 +56,15 @@ std::string_view frictionHeading(Language language)
     return textIn(kHeading, language);
 }
 
+std::string secondDepthNote(double y2, double y, std::string_view unit, Language language, const NumberFormat& format)
+{
+    constexpr Texts kAbove = {
+        "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = %1, entre y(Qmax) y la clave.",
+        "Note: the same discharge also flows uniformly at the depth y2 = %1, between y(Qmax) and the crown."};
+    constexpr Texts kBelow = {
+        "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = %1, por debajo de y(Qmax).",
+        "Note: the same discharge also flows uniformly at the depth y2 = %1, below y(Qmax)."};
+    return filledIn(textIn(y2 > y ? kAbove : kBelow, language), {FormatoNumero(y2, format) + " " + std::string(unit)});
+}
+
 } // namespace tubrix::sheet

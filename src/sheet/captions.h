@@ -6,6 +6,7 @@
 
 #include "engine/hoja_calculo.h"
 #include "sheet/language.h"
+#include "sheet/number_text.h"
 #include "units/current_units.h"
 
 #include <string>
@@ -32,5 +33,12 @@ std::string frictionCaption(const engine::HojaCalculo& shown, Language language)
 
 // "Ley de fricción" / "Friction law".
 std::string_view frictionHeading(Language language);
+
+// The note of the other normal depth of a calculated discharge: "Nota: el
+// mismo caudal circula ... y2 = 1.4957647849 m, entre y(Qmax) y la clave."
+// `y2` and the depth found `y` are in the shown depth unit, named `unit`;
+// y2 is written as the result boxes write it. Above y it lies between
+// y(Qmax) and the crown, below it under y(Qmax).
+std::string secondDepthNote(double y2, double y, std::string_view unit, Language language, const NumberFormat& format);
 
 } // namespace tubrix::sheet

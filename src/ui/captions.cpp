@@ -23,7 +23,7 @@ constexpr ButtonText kButtons[kButtonCount] = {
 
 std::string_view actionName(Action action)
 {
-    constexpr std::string_view kNames[kActionCount] = {"ActionChart", "ActionBatch", "ActionPdf"};
+    constexpr std::string_view kNames[kActionCount] = {"ActionChart", "ActionBatch", "ActionPdf", "ActionSize"};
     return kNames[static_cast<int>(action)];
 }
 
@@ -34,6 +34,7 @@ std::string_view actionCaption(Action action, Language language)
         {"Elementos hidráulicos", "Hydraulic elements"},
         {"Lote (CSV)", "Batch (CSV)"},
         {"Hoja PDF", "PDF sheet"},
+        {"Dimensionar", "Size"},
     };
     return sheet::textIn(kCaptions[static_cast<int>(action)], language);
 }
@@ -58,9 +59,26 @@ std::string_view windowText(WindowText text, Language language)
         {"Copiar tabla", "Copy table"},
         {"Guardar tabla CSV…", "Save table CSV…"},
         {"Guardar %1", "Save %1"},
+        {"-elementos", "-elements"},
+        {"«%1» ya existe. ¿Reemplazarlo?", "\"%1\" already exists. Replace it?"},
         {"Ley de fricción", "Friction law"},
         {"ν (m²/s)", "ν (m²/s)"},
         {"T agua (°C)", "Water T (°C)"},
+        {"Dimensionar un tramo", "Size a reach"},
+        {"Dimensionar", "Size"},
+        {"Cargar criterios…", "Load criteria…"},
+        {"Guardar criterios…", "Save criteria…"},
+        {"Usar", "Use"},
+        {"Cerrar", "Close"},
+        {"Abrir criterios de dimensionado", "Open sizing criteria"},
+        {"Guardar criterios de dimensionado", "Save sizing criteria"},
+        {"Caudal de proyecto Q", "Design discharge Q"},
+        {"Caudal mínimo Qmin", "Minimum discharge Qmin"},
+        {"Llenado máximo y/HN", "Maximum filling y/HN"},
+        {"Velocidad mínima a Qmin", "Minimum velocity at Qmin"},
+        {"Velocidad máxima a Q", "Maximum velocity at Q"},
+        {"Tensión tangencial mínima", "Minimum shear stress"},
+        {"Serie de anchos", "Widths of the series"},
     };
     return sheet::textIn(kTexts[static_cast<int>(text)], language);
 }

@@ -36,8 +36,9 @@ enum class Action {
     Chart, // the hydraulic-elements chart
     Batch, // a whole network from a spreadsheet file
     Pdf,   // the calculation sheet as a PDF page
+    Size,  // size a reach: the smallest egg of a series that carries Q
 };
-inline constexpr int kActionCount = 3;
+inline constexpr int kActionCount = 4;
 
 std::string_view actionName(Action action); // the control name, e.g. "ActionChart"
 std::string_view actionCaption(Action action, Language language);
@@ -60,10 +61,27 @@ enum class WindowText {
     ChartSaveSvg,
     ChartCopyTable,
     ChartSaveTable,
-    ChartSaveTitle, // "Guardar %1" in the chart's save dialogs
-    FrictionLaw,    // the caption of the friction list
-    Viscosity,      // the caption of the viscosity box
-    Temperature,    // the caption of the water temperature box
+    ChartSaveTitle,  // "Guardar %1" in the chart's save dialogs
+    ChartFileEnding, // the chart's files: the sheet's title, then this
+    ReplaceQuestion, // "«%1» ya existe. ¿Reemplazarlo?"
+    FrictionLaw,     // the caption of the friction list
+    Viscosity,       // the caption of the viscosity box
+    Temperature,     // the caption of the water temperature box
+    SizingTitle,     // the sizing dialog's title
+    SizingRun,       // its buttons
+    SizingLoad,
+    SizingSave,
+    SizingUse,
+    Close,
+    CriteriaOpenTitle, // the criteria file dialogs
+    CriteriaSaveTitle,
+    SizingQ, // the sizing dialog's fields
+    SizingQmin,
+    SizingMaxFilling,
+    SizingVmin,
+    SizingVmax,
+    SizingTauMin,
+    SizingSizes,
 };
 std::string_view windowText(WindowText text, Language language);
 

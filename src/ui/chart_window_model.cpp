@@ -2,6 +2,7 @@
 
 #include "files/safe_save.h"
 #include "reports/rating_table.h"
+#include "ui/file_names.h"
 #include "ui/main_window_model.h"
 
 #include <filesystem>
@@ -13,23 +14,25 @@ namespace {
 struct ButtonSpec {
     std::string_view name;
     WindowText caption;
-    std::string_view what;   // the file's kind, in the save dialog's title
-    std::string_view filter; // the save dialog's file type
+    std::string_view what;      // the file's kind, in the save dialog's title
+    std::string_view filter;    // the save dialog's file type
+    std::string_view extension; // of the file proposed
 };
 
 // In the order of ChartButton.
 constexpr ButtonSpec kButtons[kChartButtonCount] = {
-    {"SavePng", WindowText::ChartSavePng, "PNG", "PNG (*.png)"},
-    {"SaveSvg", WindowText::ChartSaveSvg, "SVG", "SVG (*.svg)"},
-    {"CopyTable", WindowText::ChartCopyTable, "", ""},
-    {"SaveTable", WindowText::ChartSaveTable, "CSV", "CSV (*.csv)"},
+    {"SavePng", WindowText::ChartSavePng, "PNG", "PNG (*.png)", ".png"},
+    {"SaveSvg", WindowText::ChartSaveSvg, "SVG", "SVG (*.svg)", ".svg"},
+    {"CopyTable", WindowText::ChartCopyTable, "", "", ""},
+    {"SaveTable", WindowText::ChartSaveTable, "CSV", "CSV (*.csv)", ".csv"},
 };
 
 } // namespace
 
-void ChartWindowModel::setChart(drawing::ElementsChart chart)
+void ChartWindowModel::setChart(drawing::ElementsChart chart, std::string sheetTitle)
 {
     m_chart.emplace(std::move(chart));
+    m_sheetTitle = std::move(sheetTitle);
     m_status.clear();
 }
 
@@ -73,7 +76,11 @@ void ChartWindowModel::save(ChartButton button, const Writer& write)
     const ButtonSpec& spec = kButtons[static_cast<int>(button)];
     const std::string title =
         sheet::filledIn(windowText(WindowText::ChartSaveTitle, language()), {std::string(spec.what)});
-    const std::string path = m_platform.saveFileName(title, std::string(spec.filter), m_lastFolder);
+    const std::string suggested =
+        pathIn(m_lastFolder, fileNameFromTitle(m_sheetTitle) +
+                                 std::string(windowText(WindowText::ChartFileEnding, language())) +
+                                 std::string(spec.extension));
+    const std::string path = chooseSavePath(m_platform, language(), title, std::string(spec.filter), suggested);
     if (path.empty())
         return;
     m_lastFolder = std::filesystem::path(path).parent_path().string();

@@ -23,7 +23,8 @@ class ChartWindowModel {
     explicit ChartWindowModel(PlatformServices& platform) : m_platform(platform) {}
 
     // A new chart: after a calculation, a change of language or of units.
-    void setChart(drawing::ElementsChart chart);
+    // `sheetTitle` names the files the chart is saved to.
+    void setChart(drawing::ElementsChart chart, std::string sheetTitle = {});
     const drawing::ElementsChart* chart() const { return m_chart ? &*m_chart : nullptr; }
 
     std::string title() const;
@@ -38,8 +39,10 @@ class ChartWindowModel {
     // "Copiar tabla": false when the clipboard could not be written.
     bool copyTable();
 
-    // A picture or table button: asks for a file and writes it with
-    // `write`; the status line shows the path, or that it failed.
+    // A picture or table button: asks for a file, proposing one named after
+    // the sheet's title with the button's extension (added to a name typed
+    // without it), and writes it with `write`; the status line shows the
+    // path, or that it failed.
     using Writer = std::function<bool(const std::string& path)>;
     void save(ChartButton button, const Writer& write);
 
@@ -48,6 +51,7 @@ class ChartWindowModel {
 
     PlatformServices& m_platform;
     std::optional<drawing::ElementsChart> m_chart;
+    std::string m_sheetTitle;
     std::string m_status;
     std::string m_lastFolder;
 };

@@ -87,17 +87,20 @@ std::vector<PlacedControl> buildLayout()
     add("Label96", 10200, 6060, 1395, 795);
     add("Label95", 10680, 6900, 1755, 555);
     add("Label9", 10155, 9930, 2175, 255);
+    // In the free area at the top right, above where the section drawing
+    // opens: the friction law and, under Prandtl–Colebrook, the water's
+    // viscosity (or its temperature); then the note of a second normal
+    // depth, right of the title box.
+    add("LabelFriction", 9675, 120, 3300, 255);
+    add("ComboFriction", 9675, 390, 3300, 330);
+    add("LabelViscosity", 9675, 780, 1305, 255);
+    add("TextViscosity", 11010, 765, 1965, 285);
+    add("LabelTemperature", 9675, 1110, 1305, 255);
+    add("TextTemperature", 11010, 1095, 1965, 285);
+    add("SecondDepthNote", 9675, 1440, 3300, 1140);
     // The added actions, in the free area right of the command bands,
     // below the section drawing and above the help page's address.
-    // The friction law and, under Prandtl–Colebrook, the water's viscosity
-    // (or its temperature), in the free area at the top right, above where
-    // the section drawing opens.
-    add("LabelFriction", 9675, 600, 3300, 255);
-    add("ComboFriction", 9675, 870, 3300, 330);
-    add("LabelViscosity", 9675, 1290, 1305, 255);
-    add("TextViscosity", 11010, 1275, 1965, 285);
-    add("LabelTemperature", 9675, 1635, 1305, 255);
-    add("TextTemperature", 11010, 1620, 1965, 285);
+    add("ActionSize", 9675, 8280, 3300, 360);
     add("ActionChart", 9675, 8700, 3300, 360);
     add("ActionBatch", 9675, 9120, 1620, 360);
     add("ActionPdf", 11355, 9120, 1620, 360);

@@ -6,26 +6,34 @@
 #include "sheet/record_units.h"
 #include "sheet/status_texts.h"
 #include "text/encoding.h"
+#include "ui/file_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace tubrix::ui {
 
 namespace {
 
-const std::vector<std::string> kSizeEntries = {"UNE 127.916", "600 / 900",   "700 / 1050",  "800 / 1200",
-                                               "900 / 1350",  "1000 / 1500", "1200 / 1800", "1400 / 2100"};
-constexpr double kSizeWidths[] = {0, 0.6, 0.7, 0.8, 0.9, 1, 1.2, 1.4};
+// The size list: its title entry, then the standard sizes as "600 / 900"
+// (width and height in mm).
+const std::vector<std::string> kSizeEntries = [] {
+    std::vector<std::string> entries{"UNE 127.916"};
+    for (double WN : sheet::standardSizes())
+        entries.push_back(std::to_string(std::lround(WN * 1000)) + " / " + std::to_string(std::lround(WN * 1500)));
+    return entries;
+}();
 const std::vector<std::string> kLanguageEntries = {"Lenguaje", "Español", "English"};
 
 } // namespace
 
 double standardWidth(int index)
 {
-    if (index < 0 || index >= static_cast<int>(std::size(kSizeWidths)))
+    const std::vector<double>& sizes = sheet::standardSizes();
+    if (index < 1 || index > static_cast<int>(sizes.size()))
         return 0;
-    return kSizeWidths[index];
+    return sizes[index - 1];
 }
 
 MainWindowModel::MainWindowModel(Session& session, PlatformServices& platform)
@@ -42,6 +50,7 @@ MainWindowModel::MainWindowModel(Session& session, PlatformServices& platform)
     for (Button b : {Button::Calculate, Button::EnableTexts, Button::Report, Button::Summary, Button::Tools})
         m_enabled[static_cast<int>(b)] = false;
     m_runDate = platform.shortDate();
+    m_runDay = platform.today();
     m_session.record.Titulo = m_boxes[sheet::kTitleRow].text;
     m_viscosity.background = colors::kLightYellow;
     m_viscosity.foreground = colors::kRed;
@@ -176,6 +185,7 @@ void MainWindowModel::writeBox(int row, const std::string& text)
 void MainWindowModel::sheetChanged()
 {
     m_session.record.Titulo = m_boxes[sheet::kTitleRow].text;
+    m_secondDepth.reset();
     for (Button b : {Button::EnableTexts, Button::Report, Button::Tools, Button::Summary})
         m_enabled[static_cast<int>(b)] = false;
     m_status = std::string(sheet::status::kModified);
@@ -332,9 +342,21 @@ void MainWindowModel::showResults(const sheet::CalculationResult& result)
         m_boxes[sheet::kDepthRow].foreground = colors::kBlue;
     }
     m_status = result.status;
-    if (result.outcome == sheet::Outcome::Calculated)
+    if (result.outcome == sheet::Outcome::Calculated) {
         for (Button b : {Button::EnableTexts, Button::Report, Button::Summary})
             m_enabled[static_cast<int>(b)] = true;
+        if (result.secondDepth)
+            m_secondDepth = SecondDepth{*result.secondDepth, h.y};
+    }
+}
+
+std::string MainWindowModel::secondDepthNote() const
+{
+    if (!m_secondDepth)
+        return {};
+    return sheet::secondDepthNote(m_secondDepth->y2, m_secondDepth->y,
+                                  units::unitName(m_session.tables, m_session.units, units::Magnitud::Calado),
+                                  language(), m_format);
 }
 
 void MainWindowModel::enableTexts()
@@ -425,9 +447,11 @@ std::string folderOf(const std::string& path)
 std::string MainWindowModel::chooseFile(FileDialog dialog)
 {
     const std::string filter(kFileFilter);
-    const std::string path = dialog == FileDialog::Save
-                                 ? m_platform.saveFileName(std::string(kSaveTitle), filter, m_lastFolder)
-                                 : m_platform.openFileName(std::string(kOpenTitle), filter, m_lastFolder);
+    const std::string path =
+        dialog == FileDialog::Save
+            ? chooseSavePath(m_platform, language(), std::string(kSaveTitle), filter,
+                             pathIn(m_lastFolder, fileNameFromTitle(m_session.record.Titulo) + ".Tubrix"))
+            : m_platform.openFileName(std::string(kOpenTitle), filter, m_lastFolder);
     if (!path.empty()) {
         // The file line shows the chosen path even if the file then fails.
         m_fileName = path;
@@ -491,14 +515,19 @@ void MainWindowModel::applyCalculationFile(const files::CalculationFile& file)
 
 reports::ReportSource MainWindowModel::reportSource() const
 {
-    reports::ReportSource source = reports::reportSourceOf(
-        m_session.record, m_lastResult,
-        {language(), m_session.tables, m_session.units, m_runDate, m_platform.helpPageAddress(""), m_format});
+    reports::ReportSource source = sheetSource();
     // The report prints what the window shows: its status line and the
     // input notice of the method last set up.
     source.status = m_status;
     source.datosEntrada = m_datosEntrada;
     return source;
+}
+
+reports::ReportSource MainWindowModel::sheetSource() const
+{
+    return reports::reportSourceOf(
+        m_session.record, m_lastResult,
+        {language(), m_session.tables, m_session.units, m_runDate, m_platform.helpPageAddress(""), m_format, m_runDay});
 }
 
 void MainWindowModel::copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&))
@@ -520,45 +549,16 @@ void MainWindowModel::copySummary()
     copyToClipboard(Button::Summary, reports::buildSummary);
 }
 
-namespace {
-
-// A file name from the sheet's title: the characters that no file name
-// may hold, or that some systems refuse, become "_"; a long title is cut.
-std::string fileNameFromTitle(const std::string& title)
-{
-    std::string name;
-    for (char c : title)
-        name +=
-            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20
-                ? '_'
-                : c;
-    while (!name.empty() && (name.front() == ' ' || name.front() == '.'))
-        name.erase(0, 1);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    if (name.size() > 80) {
-        name.resize(80);
-        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80)
-            name.pop_back(); // no half of a UTF-8 character
-        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0)
-            name.pop_back();
-    }
-    return name.empty() || name == "-" ? "Tubrix" : name;
-}
-
-} // namespace
-
 void MainWindowModel::savePdf()
 {
     if (!isEnabled(Action::Pdf) || m_unitsOpen)
         return;
-    const std::filesystem::path folder(m_lastFolder);
-    const std::string suggested = (folder / (fileNameFromTitle(m_session.record.Titulo) + ".pdf")).string();
-    const std::string path = m_platform.saveFileName(std::string(kPdfTitle), std::string(kPdfFilter), suggested);
+    const std::string path = chooseSavePath(m_platform, language(), std::string(kPdfTitle), std::string(kPdfFilter),
+                                            pathIn(m_lastFolder, fileNameFromTitle(m_session.record.Titulo) + ".pdf"));
     if (path.empty())
         return;
     m_lastFolder = folderOf(path);
-    if (!m_platform.writeCalculationSheet(reportSource(), path))
+    if (!m_platform.writeCalculationSheet(sheetSource(), path))
         m_status = std::string(status::kSaveFailed);
     notify();
 }
@@ -575,13 +575,36 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
     const std::string suggested =
         (in.parent_path() / (in.stem().string() + std::string(windowText(WindowText::BatchOutputEnding, lang))))
             .string();
-    const std::string output =
-        m_platform.saveFileName(std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
+    const std::string output = chooseSavePath(
+        m_platform, lang, std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
     if (output.empty())
         return nullptr;
     auto job = std::make_shared<BatchJob>(m_session.tables, m_session.units);
     job->start(input, output);
     return job;
+}
+
+void MainWindowModel::useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
+                                const std::string& discharge)
+{
+    const engine::SizingResult& r = reach.outcome.result;
+    if (m_unitsOpen || !reach.outcome.done || !r.chosen)
+        return;
+    chooseMethod(1);
+    const double WN = r.trials[*r.chosen].WN; // m
+    int sizeIndex = 0;
+    for (int k = 1; k < static_cast<int>(kSizeEntries.size()); ++k)
+        if (std::fabs(standardWidth(k) - WN) < 1e-9 * WN)
+            sizeIndex = k;
+    if (sizeIndex > 0)
+        chooseSize(sizeIndex);
+    else
+        editBox(sheet::kWidthRow, sheet::generalNumberText(WN * factors()[units::Magnitud::Geometria], m_format));
+    editBox(4, roughness);
+    editBox(3, slope);
+    editBox(5, discharge);
+    m_sizedReach = reach;
+    notify();
 }
 
 void MainWindowModel::notify()

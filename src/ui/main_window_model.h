@@ -16,9 +16,11 @@
 #include "drawing/section_drawing.h"
 #include "engine/hoja_calculo.h"
 #include "files/calculation_file.h"
+#include "files/criteria_file.h"
 #include "reports/report.h"
 #include "sheet/calculation.h"
 #include "sheet/rows.h"
+#include "sheet/sizing_run.h"
 #include "ui/batch_job.h"
 #include "ui/captions.h"
 #include "ui/platform.h"
@@ -74,6 +76,15 @@ struct Session {
     units::TablasUnidades tables = units::CrearTablasUnidades();
     units::UnidadesActuales units;
     engine::HojaCalculo record;
+    std::optional<files::DesignCriteria> lastCriteria; // the sizing dialog's last criteria
+};
+
+// A reach sized in the sizing dialog and put into the sheet with "Usar":
+// its calculation sheet adds the design block while the sheet still holds
+// the sized values.
+struct SizedReach {
+    sheet::SizingRequest request; // shown units
+    sheet::SizingOutcome outcome;
 };
 
 class MainWindowModel {
@@ -100,6 +111,11 @@ class MainWindowModel {
     std::string windowCaption() const; // "Tubrix2", also the two title labels
     std::string versionLabel() const;  // "Tubrix Versión 2"
     const std::string& status() const { return m_status; }
+    // After a calculation whose discharge also flows uniformly at another
+    // depth, the note that says so with that depth and its unit, in the
+    // window's language and decimal mark; empty otherwise, and once the
+    // sheet has changed.
+    std::string secondDepthNote() const;
     // The hydraulic-elements chart of the section on the sheet, with the
     // last calculation's flow when there is one.
     drawing::ElementsChart elementsChart() const;
@@ -155,12 +171,18 @@ class MainWindowModel {
     void openFileAt(const std::string& path);
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
-    void savePdf();     // the calculation sheet as a PDF page
+    void savePdf();     // the calculation sheet as a PDF page, named after the title
     // "Lote (CSV)": asks for the input and the output file, the output's
     // name suggested from the input's, and starts the run on a thread of
     // its own; nothing when either dialog was cancelled. The window shows
     // its progress and, when it has finished, its summary.
     std::shared_ptr<BatchJob> startBatch();
+    // "Usar" in the sizing dialog: method 1 with the chosen width (through
+    // the size list where it is one of its sizes), the roughness, slope and
+    // discharge as typed there, ready for "Cálculo".
+    void useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
+                   const std::string& discharge);
+    const std::optional<SizedReach>& sizedReach() const { return m_sizedReach; }
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
     // with acceptUnits or leaveUnits. Until then the sheet takes no action
@@ -176,7 +198,12 @@ class MainWindowModel {
     // title, then the method view and the language.
     void applyCalculationFile(const files::CalculationFile& file);
     files::CalculationFile calculationFile() const;
+    // What the report and summary print: the window's status line and the
+    // input notice of the method last set up.
     reports::ReportSource reportSource() const;
+    // What the calculation sheet prints: the last calculation, whatever the
+    // status line has said since (a failed copy, a failed save).
+    reports::ReportSource sheetSource() const;
 
     // --- for the other windows and files
     Session& session() { return m_session; }
@@ -207,12 +234,18 @@ class MainWindowModel {
     std::string m_temperature; // the water's temperature as typed
     std::array<bool, kButtonCount> m_enabled{};
     std::string m_status;
-    std::string m_fileName = "-"; // the last file chosen in a file dialog
-    std::string m_runDate;
+    std::string m_fileName = "-";   // the last file chosen in a file dialog
+    std::string m_runDate;          // the run date, as the reports write it
+    reports::CalendarDate m_runDay; // the same day, for the printed sheet
     std::string m_datosEntrada;
     bool m_diagramVisible = false;
     std::optional<drawing::FlowToDraw> m_drawnFlow; // in metres, after a calculation
-    sheet::CalculationResult m_lastResult;          // of the last calculation
+    struct SecondDepth {
+        double y2, y; // shown depth unit
+    };
+    std::optional<SecondDepth> m_secondDepth; // of the results on the sheet
+    sheet::CalculationResult m_lastResult;    // of the last calculation
+    std::optional<SizedReach> m_sizedReach;
     bool m_unitsOpen = false;
     engine::HojaCalculo m_beforeUnits; // the record as shown when the units window opened
     std::string m_lastFolder;

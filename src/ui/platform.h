@@ -18,6 +18,8 @@ class PlatformServices {
     virtual sheet::NumberFormat numberFormat() const = 0;
     // Today's date in the user's short-date format.
     virtual std::string shortDate() const = 0;
+    // Today's date, which the printed sheet writes in its own language.
+    virtual reports::CalendarDate today() const = 0;
     // The address of the help page installed with the program, with an
     // optional section anchor ("" for the top of the page).
     virtual std::string helpPageAddress(const std::string& section) const = 0;
@@ -26,11 +28,15 @@ class PlatformServices {
     virtual bool openAddress(const std::string& address) = 0;
 
     // The file dialogs: the chosen path, or an empty text when the user
-    // cancelled. `filter` is one file type, e.g. "ARCHIVOS (*.Tubrix)".
+    // cancelled. `filter` is one file type, e.g. "ARCHIVOS (*.Tubrix)";
+    // `suggested` the folder to start in, or a path that also proposes a
+    // file name. The save dialog asks before replacing the file chosen.
     virtual std::string saveFileName(const std::string& title, const std::string& filter,
-                                     const std::string& folder) = 0;
+                                     const std::string& suggested) = 0;
     virtual std::string openFileName(const std::string& title, const std::string& filter,
-                                     const std::string& folder) = 0;
+                                     const std::string& suggested) = 0;
+    // A yes-or-no question in a dialog titled `title`; true for yes.
+    virtual bool confirm(const std::string& title, const std::string& question) = 0;
 
     // Replaces the clipboard's content with plain text; false when the
     // clipboard could not be written.

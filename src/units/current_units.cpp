@@ -34,6 +34,14 @@ std::string unitName(const TablasUnidades& tables, const UnidadesActuales& curre
     return unit ? unit->Nombre : std::string();
 }
 
+StressUnit stressUnit(const UnidadesActuales& current)
+{
+    // Positions 4 to 6 of the lengths' table are ft, in and yd.
+    if (current[Magnitud::Geometria] >= 4)
+        return {"lbf/ft²", 0.020885434233};
+    return {"N/m²", 1.0};
+}
+
 std::array<std::string, kSheetMagnitudeCount> unitNames(const TablasUnidades& tables, const UnidadesActuales& current)
 {
     std::array<std::string, kSheetMagnitudeCount> names;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace tubrix::units {
 
@@ -47,6 +48,15 @@ FactoresUnidad refreshFactors(const TablasUnidades& tables, const UnidadesActual
 
 // Name of the current unit of magnitude m (empty for none).
 std::string unitName(const TablasUnidades& tables, const UnidadesActuales& current, Magnitud m);
+
+// Boundary shear stress has no table of its own: it follows the system of
+// the lengths, N/m2, or lbf/ft2 where the section is measured in ft, in or
+// yd. A shown stress is the stress in N/m2 times the factor.
+struct StressUnit {
+    std::string_view name;
+    double factor;
+};
+StressUnit stressUnit(const UnidadesActuales& current);
 
 // The names of the current units of the six magnitudes of the sheet.
 std::array<std::string, kSheetMagnitudeCount> unitNames(const TablasUnidades& tables, const UnidadesActuales& current);

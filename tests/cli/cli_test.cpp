@@ -1,4 +1,5 @@
 #include "cli/cli_app.h"
+#include "cli/command_line.h"
 #include "files/calculation_file.h"
 
 #include <nlohmann/json.hpp>
@@ -276,11 +277,13 @@ TEST_F(CliBatch, CalculationSheetAsPdf)
     ASSERT_EQ(es.status, 0) << es.err;
     const std::string text = pdfText(spanish);
     for (const char* expected :
-         {"Colector Norte, tramo 3", "Proyecto Tubrix", "Metodo 1", "Datos de entrada: WN, n, i, Q", "Estado del flujo",
+         {"Colector Norte, tramo 3", "Proyecto Tubrix", "Método 1 · Datos de entrada: WN, n, i, Q", "Estado del flujo",
           "Capacidad máxima", "Calado crítico", "y crit (m)", "1.3214092716", "0.7777305233", "Subcrítico",
-          "Elementos hidráulicos de la sección", "Manning", "y2"})
+          "Elementos hidráulicos de la sección", "Manning", "y2 = 1.4957647849 m", "Página 1 de 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(text.find("Página"), std::string::npos); // one page, no numbers
+    // Dated the Spanish way, never with the machine's folders.
+    EXPECT_NE(text.find("Fecha: " + std::to_string(todayDate().day) + " de "), std::string::npos) << text;
+    EXPECT_EQ(text.find("file:"), std::string::npos);
 
     // In English, from a calculation file; a long title wraps and stays whole.
     files::CalculationFile file;
@@ -297,8 +300,9 @@ TEST_F(CliBatch, CalculationSheetAsPdf)
     const CliRun en = run({"open", calcFile, "--pdf", english});
     ASSERT_EQ(en.status, 0) << en.err;
     const std::string enText = pdfText(english);
-    for (const char* expected : {"Hydraulic calculation sheet", "Flow state", "Maximum discharge", "Critical Depth",
-                                 "Given values", " end", "Ratio to the full section"})
+    for (const char* expected :
+         {"Hydraulic calculation sheet", "Flow state", "Maximum discharge", "Critical Depth", "Given values", " end",
+          "Ratio to the full section", "Method 5 · Given: i, WN, n, y", "Flow type: Subcritical", "Page 1 of 1"})
         EXPECT_NE(enText.find(expected), std::string::npos) << expected << "\n" << enText;
 
     // A refused calculation has no sheet; a path that cannot be written is
@@ -493,6 +497,54 @@ TEST_F(CliOpen, RefusesDamagedFilesAndBadCommandLines)
     EXPECT_EQ(run({"open", "/nonexistent/x.Tubrix"}).status, 1);
     EXPECT_EQ(run({"open"}).status, 2);
     EXPECT_EQ(run({"open", path, "--report", "--summary"}).status, 2);
+}
+
+// Sizing from the command line: the exit status says whether a size meets
+// every check; a series or a limit it cannot use is a usage error, and
+// values the methods refuse get their messages.
+TEST(TubrixCli, SizeExitStatusAndMessages)
+{
+    struct Row {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string contains; // in the output, or in the error for status 2
+    };
+    const Row rows[] = {
+        {"Fits", {"size", "Q=1", "n=0.013", "i=0.1"}, 0, "1000 / 1500 mm"},
+        {"UnsortedSeriesIsSorted", {"size", "Q=0.2", "n=0.013", "i=0.1", "--sizes", "900,400,500"}, 0, "400 / 600 mm"},
+        {"NoSizeCarriesIt", {"size", "Q=5", "n=0.013", "i=0.1"}, 1, "WN* = 1695.6 mm"},
+        {"ACheckFails", {"size", "Q=1", "n=0.013", "i=0.1", "Qmin=0.05", "--vmin", "0.6"}, 1, "0.2"},
+        {"ZeroDischarge", {"size", "Q=0", "n=0.013", "i=0.1"}, 1, "El Caudal ha de ser superior a 0"},
+        {"RoughnessTooHigh", {"size", "Q=1", "n=0.4", "i=0.1"}, 1, "El Nº de Manning ha de ser inferior a 0.3"},
+        {"SlopeTooSteep", {"size", "Q=1", "n=0.013", "i=12"}, 1, "La pendiente ha de ser inferior al 10%"},
+        {"QminAboveQ", {"size", "Q=1", "Qmin=2", "n=0.013", "i=0.1"}, 1, "El caudal mínimo no puede superar"},
+        {"EmptySeries", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", ""}, 2, "--sizes"},
+        {"NegativeSize", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", "600,-700"}, 2, "--sizes"},
+        {"NotANumber", {"size", "Q=1", "n=0.013", "i=0.1", "--sizes", "600,abc"}, 2, "--sizes"},
+        {"FillingAboveThePeak", {"size", "Q=1", "n=0.013", "i=0.1", "--max-filling", "0.96"}, 2, "--max-filling"},
+        {"NoRoughness", {"size", "Q=1", "i=0.1"}, 2, "size needs n"},
+        {"KbUnderColebrook", {"size", "--friction", "colebrook", "Q=1", "n=0.013", "i=0.1"}, 2, "size needs kb"},
+        {"UnknownField", {"size", "Q=1", "n=0.013", "i=0.1", "y=1"}, 2, "not y"},
+        {"MissingCriteriaFile",
+         {"size", "Q=1", "n=0.013", "i=0.1", "--criteria", "/nonexistent.json"},
+         2,
+         "cannot be read"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_NE((row.status == 2 ? r.err : r.out).find(row.contains), std::string::npos) << r.out << r.err;
+    }
+    // The JSON names the chosen width, null when there is none.
+    const nlohmann::json fits = nlohmann::json::parse(run({"size", "Q=1", "n=0.013", "i=0.1", "--json"}).out);
+    EXPECT_EQ(fits["WN"], 1000.0);
+    EXPECT_TRUE(fits["checks"][0]["holds"]);
+    const nlohmann::json none = nlohmann::json::parse(run({"size", "Q=5", "n=0.013", "i=0.1", "--json"}).out);
+    EXPECT_TRUE(none["WN"].is_null());
+    EXPECT_EQ(none["candidate"], 1400.0);
+    EXPECT_FALSE(none["holds"]);
 }
 
 } // namespace

@@ -77,6 +77,15 @@ std::vector<Args> commandLines(const std::filesystem::path& source)
     lines.push_back(calc(5, {"--friction", "colebrook", "WN=1000", "kb=1.5", "i=1e-9", "y=0.001"}));
     lines.push_back({"curve", "--friction", "colebrook-dwa", "WN=600", "kb=1.5", "i=0.1", "--points", "5"});
     lines.push_back({"curve", "--friction", "colebrook", "WN=600", "kb=1.5", "i=0.1", "--points", "3", "--json"});
+    // Sizing a reach: the default limit, the criteria of the example file,
+    // no size that carries Q, U.S units, the other friction law.
+    lines.push_back({"size", "Q=1", "n=0.013", "i=0.1"});
+    lines.push_back({"size", "Q=1", "Qmin=0.05", "n=0.013", "i=0.1", "--criteria",
+                     (source / "help/criterios-ejemplo.json").string(), "--lang", "en"});
+    lines.push_back({"size", "Q=1", "Qmin=0.05", "n=0.013", "i=0.1", "--vmin", "0.6", "--taumin", "2", "--json"});
+    lines.push_back({"size", "Q=5", "n=0.013", "i=0.1", "--json"});
+    lines.push_back({"size", "--units", "4,3,5,4,5,3", "Q=35", "Qmin=2", "n=0.013", "i=0.001", "--taumin", "0.05"});
+    lines.push_back({"size", "--friction", "colebrook-dwa", "Q=1", "kb=1.5", "i=0.1", "--sizes", "800,900,1000"});
     // A calculation file, four ways.
     const std::string file = (source / "tests/data/method1.Tubrix").string();
     lines.push_back({"open", file});

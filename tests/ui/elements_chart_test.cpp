@@ -69,6 +69,9 @@ TEST_F(Chart, FourCurvesFromTheInvertToTheCrownWithThePeaksMarked)
     EXPECT_EQ(operating->text, "y = 1.1056 m");
     EXPECT_NE(mark(chart, drawing::ChartMark::Kind::Critical), nullptr);
     EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::OtherDepth), nullptr);
+    // What an exported picture says it shows: the discharge as given, not
+    // the 0.99999999999681 method 1 wrote back.
+    EXPECT_EQ(chart.caption(), "Ovoide WN = 1000 mm, n = 0.013, i = 0.1 %, Q = 1 m³/s");
 }
 
 TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
@@ -93,6 +96,7 @@ TEST_F(ChartWithComma, BothNormalDepthsInTheUsersLanguageAndDecimalMark)
     EXPECT_EQ(other->text.substr(0, 9), "y2 = 1,49");
     EXPECT_EQ(mark(chart, drawing::ChartMark::Kind::PeakDischarge)->text, "Q/Qll max = 1,063 (y/HN = 0,953)");
     EXPECT_EQ(chart.title(), "Hydraulic elements of the section");
+    EXPECT_EQ(chart.caption(), "Egg-shaped section WN = 1000 mm, n = 0,013, i = 0,1 %, Q = 1,25 m³/s");
 
     // The readout gives absolute values in the chosen units.
     const std::vector<std::string> half = chart.readout(0.5);
@@ -110,6 +114,7 @@ TEST_F(Chart, RefusedSectionGivesTheChecksMessage)
     EXPECT_EQ(empty.status(), "La anchura del ovoide ha de ser superior a 0");
     EXPECT_TRUE(empty.readout(0.5).empty());
     EXPECT_TRUE(empty.curves().empty());
+    EXPECT_EQ(empty.caption(), "");
 
     model.chooseMethod(5);
     model.editBox(1, "1000");
@@ -118,6 +123,21 @@ TEST_F(Chart, RefusedSectionGivesTheChecksMessage)
     model.editBox(6, "0.5");
     model.calculate();
     EXPECT_EQ(model.elementsChart().status(), "El Nº de Manning ha de ser inferior a 0.3");
+}
+
+// Before a calculation the chart is of the section alone: no discharge in
+// its caption. In other units the caption follows them.
+TEST_F(Chart, CaptionWithoutAFlowAndInOtherUnits)
+{
+    session.record.WN = 1200;
+    session.record.i = 0.25;
+    session.record.n = 0.014;
+    EXPECT_EQ(model.elementsChart().caption(), "Ovoide WN = 1200 mm, n = 0.014, i = 0.25 %");
+    units::UnidadesActuales us;
+    us.setAll(session.tables, {4, 3, 4, 4, 5, 3, 2}); // cfs, ft/s, ft, ft, ft/ft, ft²
+    const drawing::ElementsChart inFeet(drawing::ChartSource{3.93700787, 0.014, 0.0025, 1, std::nullopt, session.tables,
+                                                             us, Language::English, platform.numberFormat()});
+    EXPECT_EQ(inFeet.caption(), "Egg-shaped section WN = 3.93701 ft, n = 0.014, i = 0.0025 ft/ft");
 }
 
 } // namespace

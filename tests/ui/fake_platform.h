@@ -4,6 +4,7 @@
 
 #include "ui/platform.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class FakePlatform : public PlatformServices {
 
     sheet::NumberFormat numberFormat() const override { return {m_separator}; }
     std::string shortDate() const override { return "12/12/2026"; }
+    reports::CalendarDate today() const override { return {2026, 12, 12}; }
     std::string helpPageAddress(const std::string& section) const override
     {
         return "file:///usr/share/tubrix/help/index.html" + (section.empty() ? "" : "#" + section);
@@ -25,15 +27,22 @@ class FakePlatform : public PlatformServices {
         return true;
     }
 
-    std::string saveFileName(const std::string& title, const std::string& filter, const std::string&) override
+    std::string saveFileName(const std::string& title, const std::string& filter, const std::string& suggested) override
     {
         dialogs.push_back(title + " | " + filter);
-        return nextFile;
+        suggestions.push_back(suggested);
+        return chosen();
     }
-    std::string openFileName(const std::string& title, const std::string& filter, const std::string&) override
+    std::string openFileName(const std::string& title, const std::string& filter, const std::string& suggested) override
     {
         dialogs.push_back(title + " | " + filter);
-        return nextFile;
+        suggestions.push_back(suggested);
+        return chosen();
+    }
+    bool confirm(const std::string& title, const std::string& question) override
+    {
+        questions.push_back(title + " | " + question);
+        return answer;
     }
     bool setClipboardText(const std::string& text) override
     {
@@ -43,21 +52,37 @@ class FakePlatform : public PlatformServices {
         return true;
     }
 
+    // As the real sheet, none for a source that is not of a calculation.
     bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override
     {
         sheets.push_back(source.record.Titulo + " -> " + path);
-        return sheetWorks;
+        sheetStatuses.push_back(source.status);
+        return sheetWorks && source.status == "Cálculo realizado";
     }
 
     std::vector<std::string> opened;
-    std::vector<std::string> sheets; // "title -> path" of each sheet written
+    std::vector<std::string> sheets;        // "title -> path" of each sheet written
+    std::vector<std::string> sheetStatuses; // the status its source gave
     bool sheetWorks = true;
     std::vector<std::string> dialogs;
-    std::string nextFile; // what the next file dialog returns; empty: cancelled
+    std::vector<std::string> suggestions; // what each file dialog proposed
+    std::string nextFile;                 // what the next file dialog returns; empty: cancelled
+    std::deque<std::string> queuedFiles;  // what the next dialogs return, before nextFile
+    std::vector<std::string> questions;   // "title | question" of each yes-or-no dialog
+    bool answer = true;
     std::string clipboard;
     bool clipboardWorks = true;
 
   private:
+    std::string chosen()
+    {
+        if (queuedFiles.empty())
+            return nextFile;
+        std::string file = queuedFiles.front();
+        queuedFiles.pop_front();
+        return file;
+    }
+
     std::string m_separator;
 };
 

@@ -1,12 +1,16 @@
 #include "fake_platform.h"
+#include "ui/chart_window_model.h"
+#include "ui/file_names.h"
 #include "ui/main_window_model.h"
 
 #include "test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace tubrix::ui {
 namespace {
@@ -212,9 +216,166 @@ TEST_F(WindowFiles, CalculationSheetAsPdf)
     platform.sheetWorks = false;
     main.savePdf();
     EXPECT_EQ(main.status(), "No se pudo guardar el fichero");
+    // The status line now tells of the failure; the next sheet is still the
+    // calculation's, and is written. So after a failed copy.
+    platform.sheetWorks = true;
+    main.savePdf();
+    platform.clipboardWorks = false;
+    main.copyReport();
+    ASSERT_EQ(main.status(), "No se pudo copiar al portapapeles");
+    main.savePdf();
+    EXPECT_EQ(main.status(), "No se pudo copiar al portapapeles"); // no new failure
+    EXPECT_EQ(platform.sheetStatuses,
+              std::vector<std::string>(4, "Cálculo realizado")); // the sheet's source, not the status line
     // Any edit makes the results stale: no sheet until the next calculation.
     main.editBox(0, "Otro");
     EXPECT_FALSE(main.isEnabled(Action::Pdf));
+}
+
+// The sheet reads the values the calculation was given, and the day the
+// window was opened.
+TEST_F(WindowFiles, SheetSourceHasTheGivenValuesAndTheDay)
+{
+    calculateMethod1();
+    const reports::ReportSource source = main.sheetSource();
+    ASSERT_EQ(source.given.size(), 4u);
+    EXPECT_NE(session.record.Q, 1.0); // method 1 wrote the discharge at the depth found
+    const auto discharge =
+        std::find_if(source.given.begin(), source.given.end(), [](const sheet::GivenValue& g) { return g.row == 5; });
+    ASSERT_NE(discharge, source.given.end());
+    EXPECT_EQ(discharge->value, 1.0);
+    EXPECT_EQ(source.date.year, 2026);
+    EXPECT_EQ(source.date.month, 12);
+    EXPECT_EQ(source.date.day, 12);
+}
+
+// Every save dialog of the window proposes a name from the title and adds
+// its file type's extension to a name typed without it.
+TEST_F(WindowFiles, SaveDialogsProposeTheTitleAndAddTheirExtension)
+{
+    calculateMethod1();
+    main.editBox(0, "Colector: norte/sur");
+    main.calculate();
+    struct Row {
+        const char* name;
+        std::string typed;
+        std::string saved;
+    };
+    const Row rows[] = {
+        {"NoExtension", pathOf("tramo-q125"), pathOf("tramo-q125.Tubrix")},
+        {"DecimalInTheName", pathOf("tramo-q1.25"), pathOf("tramo-q1.25.Tubrix")},
+        {"ExtensionInAnotherCase", pathOf("tramo.TUBRIX"), pathOf("tramo.TUBRIX")},
+        {"ExtensionGiven", pathOf("tramo.Tubrix"), pathOf("tramo.Tubrix")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform.nextFile = row.typed;
+        main.saveFile();
+        EXPECT_TRUE(fs::exists(row.saved));
+        EXPECT_EQ(main.fileName(), row.saved);
+        // The calculation file is as specified, whatever its name.
+        std::ifstream in(row.saved, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 62);
+    }
+    EXPECT_FALSE(fs::exists(pathOf("tramo-q125")));
+    // The first dialog started in no folder; later ones in the last folder.
+    EXPECT_EQ(platform.suggestions.front(), "Colector_ norte_sur.Tubrix");
+    EXPECT_EQ(platform.suggestions.back(), pathOf("Colector_ norte_sur.Tubrix"));
+
+    platform.nextFile = pathOf("hoja");
+    main.savePdf();
+    EXPECT_EQ(platform.suggestions.back(), pathOf("Colector_ norte_sur.pdf"));
+    EXPECT_EQ(platform.sheets.back(), "Colector: norte/sur -> " + pathOf("hoja.pdf"));
+
+    // The batch's output, named after its input.
+    const std::string input = pathOf("red.csv");
+    std::ofstream(input) << "id,method,WN,n,i,Q\nA,1,1000,0.013,0.1,1\n";
+    platform.queuedFiles = {input, pathOf("salida")};
+    const std::shared_ptr<BatchJob> job = main.startBatch();
+    ASSERT_NE(job, nullptr);
+    while (!job->finished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(platform.suggestions.back(), pathOf("red-resultados.csv"));
+    EXPECT_TRUE(fs::exists(pathOf("salida.csv")));
+
+    // The chart's pictures and table.
+    ChartWindowModel chart(platform);
+    chart.setChart(main.elementsChart(), session.record.Titulo);
+    struct ChartRow {
+        ChartButton button;
+        const char* typed;
+        const char* saved;
+        const char* suggested;
+    };
+    for (const ChartRow& row :
+         {ChartRow{ChartButton::SavePng, "grafico", "grafico.png", "Colector_ norte_sur-elementos.png"},
+          ChartRow{ChartButton::SaveSvg, "grafico.SVG", "grafico.SVG", "Colector_ norte_sur-elementos.svg"},
+          ChartRow{ChartButton::SaveTable, "tabla", "tabla.csv", "Colector_ norte_sur-elementos.csv"}}) {
+        SCOPED_TRACE(row.saved);
+        platform.nextFile = pathOf(row.typed);
+        std::string written;
+        chart.save(row.button, [&](const std::string& path) {
+            written = path;
+            return true;
+        });
+        EXPECT_EQ(written, pathOf(row.saved));
+        EXPECT_EQ(chart.status(), pathOf(row.saved));
+        EXPECT_EQ(fs::path(platform.suggestions.back()).filename().string(), row.suggested);
+    }
+}
+
+// A name the extension made is asked about before a file under it is
+// replaced (the dialog asked only about the name typed).
+TEST_F(WindowFiles, ReplacingAFileUnderTheNameMadeIsAsked)
+{
+    calculateMethod1();
+    std::ofstream(pathOf("tramo.Tubrix")) << "mine";
+    platform.nextFile = pathOf("tramo");
+    platform.answer = false;
+    main.saveFile();
+    ASSERT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(platform.questions.back(), "Guardar Cálculo     Tubrix2 | «tramo.Tubrix» ya existe. ¿Reemplazarlo?");
+    std::ifstream kept(pathOf("tramo.Tubrix"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+    EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    main.chooseLanguage(2);
+    platform.answer = true;
+    main.saveFile();
+    EXPECT_EQ(platform.questions.back(), "Guardar Cálculo     Tubrix2 | \"tramo.Tubrix\" already exists. Replace it?");
+    std::ifstream replaced(pathOf("tramo.Tubrix"));
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(replaced), {}), "mine");
+
+    // A name typed whole was the dialog's to ask about.
+    platform.nextFile = pathOf("tramo.Tubrix");
+    main.saveFile();
+    EXPECT_EQ(platform.questions.size(), 2u);
+}
+
+TEST(FileNames, FromTitlesAndFilters)
+{
+    EXPECT_EQ(fileNameFromTitle("Colector \"A\": tramo 3/4"), "Colector _A__ tramo 3_4");
+    EXPECT_EQ(fileNameFromTitle("  .oculto "), "oculto");
+    EXPECT_EQ(fileNameFromTitle("-"), "Tubrix");
+    EXPECT_EQ(fileNameFromTitle(""), "Tubrix");
+    EXPECT_EQ(fileNameFromTitle(std::string(79, 'a') + "ñ").size(), 79u); // never half a letter
+
+    EXPECT_EQ(filterExtensions("ARCHIVOS DE CÁLCULO  Tubrix   (*.Tubrix)"), std::vector<std::string>{".Tubrix"});
+    EXPECT_EQ(filterExtensions("CSV (*.csv *.txt)"), (std::vector<std::string>{".csv", ".txt"}));
+    EXPECT_TRUE(filterExtensions("Todo (*)").empty());
+
+    struct Row {
+        const char* typed;
+        const char* filter;
+        const char* saved;
+    };
+    for (const Row& row :
+         {Row{"/a/b", "PDF (*.pdf)", "/a/b.pdf"}, Row{"/a/b.PDF", "PDF (*.pdf)", "/a/b.PDF"},
+          Row{"/a.d/b", "PDF (*.pdf)", "/a.d/b.pdf"}, Row{"/a/.pdf", "PDF (*.pdf)", "/a/.pdf.pdf"},
+          Row{"/a/b.txt", "CSV (*.csv *.txt)", "/a/b.txt"}, Row{"/a/b.tsv", "CSV (*.csv)", "/a/b.tsv.csv"},
+          Row{"", "PDF (*.pdf)", ""}, Row{"/a/b", "Todo (*)", "/a/b"}})
+        EXPECT_EQ(withFilterExtension(row.typed, row.filter), row.saved) << row.typed;
 }
 
 } // namespace

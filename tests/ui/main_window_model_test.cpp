@@ -1,4 +1,5 @@
 #include "fake_platform.h"
+#include "ui/layout.h"
 #include "ui/main_window_model.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +448,69 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
     EXPECT_GT(*near.second, 1.42942);
     EXPECT_LT(*near.second, 1.5);
     EXPECT_LT(*near.depth, 1.42942);
+}
+
+// The second depth as a number, as the command line prints it, for as long
+// as the results on the sheet are that calculation's.
+TEST_F(MainWindow, SecondDepthNoteWhileItsResultsAreShown)
+{
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1"}});
+    model.calculate();
+    EXPECT_EQ(model.secondDepthNote(), ""); // below Qll: one depth
+    type(5, "1.25");
+    model.calculate();
+    EXPECT_EQ(model.secondDepthNote(), "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = "
+                                       "1.4957647849 m, entre y(Qmax) y la clave.");
+    model.chooseLanguage(2);
+    EXPECT_EQ(model.secondDepthNote(), "Note: the same discharge also flows uniformly at the depth y2 = "
+                                       "1.4957647849 m, between y(Qmax) and the crown.");
+    type(0, "Otro título"); // any edit: the results are stale
+    EXPECT_EQ(model.secondDepthNote(), "");
+    model.calculate();
+    EXPECT_NE(model.secondDepthNote(), "");
+    model.activate(); // the method setup clears the results
+    EXPECT_EQ(model.secondDepthNote(), "");
+}
+
+TEST_F(MainWindowWithComma, SecondDepthNoteInTheUsersUnitsAndMark)
+{
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Calado, 2)); // cm
+    enter(1, {{1, "1000"}, {3, "0,1"}, {4, "0,013"}, {5, "1,3"}});
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_EQ(model.secondDepthNote(), "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = "
+                                       "143,7673094809 cm, entre y(Qmax) y la clave.");
+    // Given the upper depth, the other lies below y(Qmax); the same words
+    // and digits as the command line's.
+    enter(2, {{1, "1000"}, {4, "0,013"}, {5, "1,25"}, {6, "149,57647849"}});
+    model.calculate();
+    ASSERT_EQ(model.status(), "Cálculo realizado");
+    EXPECT_EQ(model.secondDepthNote(), "Nota: el mismo caudal circula en régimen uniforme también con el calado y2 = "
+                                       "132,1409271632 cm, por debajo de y(Qmax).");
+}
+
+// The controls added beside the specified window sit in its free area at
+// the right: inside the window, over no other control.
+TEST(Layout, AddedControlsSitClearOfEveryOther)
+{
+    const std::set<std::string> added = {"ActionChart", "ActionBatch", "ActionPdf", "SecondDepthNote"};
+    auto overlap = [](const TwipRect& a, const TwipRect& b) {
+        return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+               b.top < a.top + a.height;
+    };
+    for (const std::string& name : added) {
+        SCOPED_TRACE(name);
+        const TwipRect* place = placeOf(name);
+        ASSERT_NE(place, nullptr);
+        EXPECT_LE(place->left + place->width, kWindowWidthTwips - 8 * kTwipsPerPixel);
+        for (const PlacedControl& other : mainWindowLayout()) {
+            if (other.name != name) {
+                EXPECT_FALSE(overlap(*place, other.rect)) << other.name;
+            }
+        }
+        for (const TwipRect& frame : frameRectangles())
+            EXPECT_FALSE(overlap(*place, frame));
+    }
 }
 
 } // namespace

@@ -272,6 +272,10 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     typeInto("Text1_5", "1,25");
     QTest::keyClick(find<QLineEdit>("Text1_5"), Qt::Key_Return);
     ASSERT_EQ(find<QLabel>("Label56")->text(), "Cálculo realizado");
+    // The discharge also flows at a second depth: its note, as a number.
+    QLabel* note = find<QLabel>("SecondDepthNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("y2 = 1,4957647849 m")) << note->text().toStdString();
     QPushButton* action = find<QPushButton>("ActionChart");
     EXPECT_EQ(action->text(), "Elementos hidráulicos");
     QTest::mouseClick(action, Qt::LeftButton);
@@ -291,6 +295,8 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     const std::string svg((std::istreambuf_iterator<char>(svgFile)), {});
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("Q/Qll máx = 1,063 (y/HN = 0,953)"), std::string::npos); // text stays text
+    // The picture says what it shows.
+    EXPECT_NE(svg.find("Ovoide WN = 1000 mm, n = 0,013, i = 0,1 %, Q = 1,25 m³/s"), std::string::npos);
     std::ifstream csvFile(folder / "chart.csv");
     std::string header;
     std::getline(csvFile, header);
@@ -304,7 +310,12 @@ TEST_F(QtWindow, ChartWindowDrawsAndSaves)
     // The open chart follows the language.
     emit find<QComboBox>("Combo3")->activated(2);
     EXPECT_EQ(chartWindow->windowTitle(), "Hydraulic elements of the section");
+    EXPECT_TRUE(note->text().startsWith("Note: the same discharge")) << note->text().toStdString();
     chartWindow->close();
+
+    // An edit makes the results stale, and the note goes.
+    typeInto("Text1_5", "1,3");
+    EXPECT_FALSE(note->isVisible());
 }
 
 // A box that could not be read is framed and says why in its tip.

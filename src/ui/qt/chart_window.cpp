@@ -50,7 +50,7 @@ class ChartView : public QWidget {
         if (!m_chart)
             return;
         QPainter painter(this);
-        m_frame = print::paintElementsChart(painter, rect(), *m_chart, font(), m_hover);
+        m_frame = print::paintElementsChart(painter, rect(), *m_chart, font(), m_hover, true);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
@@ -111,9 +111,9 @@ ChartWindow::ChartWindow(PlatformServices& platform, QWidget* parent) : QDialog(
 
 ChartWindow::~ChartWindow() = default;
 
-void ChartWindow::setChart(drawing::ElementsChart chart)
+void ChartWindow::setChart(drawing::ElementsChart chart, std::string sheetTitle)
 {
-    m_model.setChart(std::move(chart));
+    m_model.setChart(std::move(chart), std::move(sheetTitle));
     m_view->setChart(m_model.chart());
     render();
 }
@@ -138,7 +138,7 @@ bool ChartWindow::savePng(const std::string& path) const
         QPainter painter(&image);
         QFont f = font();
         f.setPixelSize(13);
-        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
+        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f, std::nullopt, true);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -164,7 +164,7 @@ bool ChartWindow::saveSvg(const std::string& path) const
         QPainter painter(&svg);
         QFont f = font();
         f.setPixelSize(13);
-        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f);
+        print::paintElementsChart(painter, QRectF(QPointF(0, 0), QSizeF(kImageSize)), *chart(), f, std::nullopt, true);
     }
     return !bytes.isEmpty() &&
            files::saveFileSafely(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

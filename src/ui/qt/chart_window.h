@@ -23,10 +23,11 @@ class ChartWindow : public QDialog {
     ~ChartWindow() override;
 
     // Shows a new chart (after a calculation, a change of language or of
-    // units).
-    void setChart(drawing::ElementsChart chart);
+    // units); `sheetTitle` names the files it is saved to.
+    void setChart(drawing::ElementsChart chart, std::string sheetTitle = {});
 
-    // The chart as a picture file; false when it could not be written.
+    // The chart as a picture file, with the caption line that says what it
+    // shows; false when it could not be written.
     bool savePng(const std::string& path) const;
     bool saveSvg(const std::string& path) const;
 

@@ -4,6 +4,7 @@
 #include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/section_view.h"
+#include "ui/qt/sizing_dialog.h"
 #include "ui/qt/twips.h"
 #include "ui/qt/units_dialog.h"
 
@@ -174,7 +175,7 @@ void MainWindow::showChart()
 {
     if (!m_chartWindow)
         m_chartWindow = std::make_unique<ChartWindow>(m_platform, this);
-    m_chartWindow->setChart(m_model.elementsChart());
+    m_chartWindow->setChart(m_model.elementsChart(), m_model.session().record.Titulo);
     m_chartWindow->show();
     m_chartWindow->raise();
 }
@@ -267,6 +268,7 @@ void MainWindow::build()
     connect(makeAction(Action::Chart), &QPushButton::clicked, this, [this] { showChart(); });
     connect(makeAction(Action::Batch), &QPushButton::clicked, this, [this] { runBatch(); });
     connect(makeAction(Action::Pdf), &QPushButton::clicked, this, [this] { m_model.savePdf(); });
+    connect(makeAction(Action::Size), &QPushButton::clicked, this, [this] { showSizing(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {
@@ -289,6 +291,15 @@ void MainWindow::build()
     m_status->setGeometry(pixels(*placeOf("Label56")));
     m_status->setWordWrap(true);
     m_status->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(120,0,0);"));
+    m_secondDepthNote = new QLabel(this);
+    m_secondDepthNote->setObjectName("SecondDepthNote");
+    m_secondDepthNote->setGeometry(pixels(*placeOf("SecondDepthNote")));
+    m_secondDepthNote->setWordWrap(true);
+    m_secondDepthNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_secondDepthNote->setStyleSheet(QStringLiteral("QLabel { color: rgb(0,90,45); background: rgb(236,246,236); "
+                                                    "border: 1px solid rgb(120,170,130); padding: 2px 4px; "
+                                                    "font-size: 11px; }"));
+    m_secondDepthNote->hide();
     m_fileName = new QLabel(this);
     m_fileName->setObjectName("Label1ap");
     m_fileName->setGeometry(pixels(*placeOf("Label1ap")));
@@ -336,6 +347,13 @@ void MainWindow::build()
     m_diagram->setObjectName("Picture1");
     m_diagram->setGeometry(pixels(*placeOf("Picture1")));
     m_diagram->hide();
+}
+
+void MainWindow::showSizing()
+{
+    SizingDialogModel sizing(m_model, m_platform);
+    SizingDialog dialog(sizing, this);
+    dialog.exec();
 }
 
 void MainWindow::buildFriction()
@@ -444,11 +462,14 @@ void MainWindow::render()
     }
     // An open chart follows the sheet: a new calculation, language or unit.
     if (m_chartWindow && m_chartWindow->isVisible())
-        m_chartWindow->setChart(m_model.elementsChart());
+        m_chartWindow->setChart(m_model.elementsChart(), m_model.session().record.Titulo);
     m_methods->setCurrentIndex(m_model.methodIndex());
     m_sizes->setCurrentIndex(m_model.sizeIndex());
     m_languages->setCurrentIndex(m_model.languageIndex());
     m_status->setText(QString::fromStdString(m_model.status()));
+    const QString note = QString::fromStdString(m_model.secondDepthNote());
+    m_secondDepthNote->setText(note);
+    m_secondDepthNote->setVisible(!note.isEmpty());
     m_fileName->setText(QString::fromStdString(m_model.fileName()));
     m_diagram->setVisible(m_model.diagramVisible());
     if (m_model.diagramVisible())

@@ -50,6 +50,7 @@ class MainWindow : public QWidget {
     QPushButton* makeAction(Action action);
     void showChart();
     void runBatch();
+    void showSizing();
     void buildFriction();
     void renderFriction();
 
@@ -77,6 +78,7 @@ class MainWindow : public QWidget {
     QLabel* m_status = nullptr;
     QLabel* m_fileName = nullptr;
     QLabel* m_subtitle = nullptr;
+    QLabel* m_secondDepthNote = nullptr;
     SectionView* m_diagram = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "files/help_page.h"
 #include "print/calculation_sheet.h"
+#include "ui/file_names.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace tubrix::ui {
@@ -25,6 +27,12 @@ sheet::NumberFormat QtPlatformServices::numberFormat() const
 std::string QtPlatformServices::shortDate() const
 {
     return m_locale.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+
+reports::CalendarDate QtPlatformServices::today() const
+{
+    const QDate date = QDate::currentDate();
+    return {date.year(), date.month(), date.day()};
 }
 
 QString helpPagePath()
@@ -58,20 +66,31 @@ QString startFolder(const std::string& folder)
 } // namespace
 
 std::string QtPlatformServices::saveFileName(const std::string& title, const std::string& filter,
-                                             const std::string& folder)
+                                             const std::string& suggested)
 {
-    // The dialog asks before replacing a file; the name is taken as typed.
-    return QFileDialog::getSaveFileName(m_parent, QString::fromStdString(title), startFolder(folder),
+    // The dialog adds the file type's extension to a name typed without
+    // any, and then asks before replacing a file of that name.
+    QFileDialog dialog(m_parent, QString::fromStdString(title), startFolder(suggested), QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (const std::vector<std::string> extensions = filterExtensions(filter); !extensions.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(extensions.front().substr(1)));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::string QtPlatformServices::openFileName(const std::string& title, const std::string& filter,
+                                             const std::string& suggested)
+{
+    return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), startFolder(suggested),
                                         QString::fromStdString(filter))
         .toStdString();
 }
 
-std::string QtPlatformServices::openFileName(const std::string& title, const std::string& filter,
-                                             const std::string& folder)
+bool QtPlatformServices::confirm(const std::string& title, const std::string& question)
 {
-    return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), startFolder(folder),
-                                        QString::fromStdString(filter))
-        .toStdString();
+    return QMessageBox::question(m_parent, QString::fromStdString(title), QString::fromStdString(question)) ==
+           QMessageBox::Yes;
 }
 
 bool QtPlatformServices::setClipboardText(const std::string& text)

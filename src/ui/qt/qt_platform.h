@@ -17,10 +17,14 @@ class QtPlatformServices : public PlatformServices {
 
     sheet::NumberFormat numberFormat() const override;
     std::string shortDate() const override;
+    reports::CalendarDate today() const override;
     std::string helpPageAddress(const std::string& section) const override;
     bool openAddress(const std::string& address) override;
-    std::string saveFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
-    std::string openFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::string saveFileName(const std::string& title, const std::string& filter,
+                             const std::string& suggested) override;
+    std::string openFileName(const std::string& title, const std::string& filter,
+                             const std::string& suggested) override;
+    bool confirm(const std::string& title, const std::string& question) override;
     bool setClipboardText(const std::string& text) override;
     bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override;
 

@@ -1,0 +1,163 @@
+#include "cli/size_command.h"
+
+#include "cli/command_line.h"
+#include "engine/friction.h"
+#include "files/criteria_file.h"
+#include "reports/sizing_report.h"
+#include "sheet/number_text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <set>
+
+namespace tubrix::cli {
+
+namespace {
+
+double numberOf(const std::string& field, const std::string& text)
+{
+    const std::optional<double> value = sheet::parseNumber(text, sheet::NumberFormat::point());
+    if (!value)
+        throw UsageError("the value of " + field + ", '" + text + "', is not a number");
+    return *value;
+}
+
+// "400,500,600": widths in the geometry unit, sorted; at least one, all
+// positive.
+std::vector<double> parseSizes(const std::string& text)
+{
+    std::vector<double> sizes;
+    std::string part;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && text[k] != ',') {
+            part += text[k];
+            continue;
+        }
+        const std::optional<double> value = sheet::parseNumber(part, sheet::NumberFormat::point());
+        if (!value || !(*value > 0))
+            throw UsageError("--sizes takes positive widths separated by commas, not '" + part + "'");
+        sizes.push_back(*value);
+        part.clear();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+} // namespace
+
+CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command)
+{
+    command.units = initialUnitsText();
+    CLI::App* size = app.add_subcommand("size", "Size a reach: the smallest egg of a series that carries Q.");
+    size->add_option("--friction", command.friction, "Friction law: manning (default), colebrook, colebrook-dwa");
+    size->add_option("--temperature", command.temperature, "Water temperature (°C), for the viscosity nu");
+    size->add_option("--max-filling", command.maxFilling, "Filling limit y/HN at Q (default: Q <= Qll)");
+    size->add_option("--vmin", command.vmin, "Least velocity at Qmin, in the velocity unit");
+    size->add_option("--vmax", command.vmax, "Greatest velocity at Q, in the velocity unit");
+    size->add_option("--taumin", command.taumin, "Least shear stress at Qmin (N/m², or lbf/ft² in US lengths)");
+    size->add_option("--sizes", command.sizes, "Widths of the series in the geometry unit (default: 600 to 1400 mm)");
+    size->add_option("--criteria", command.criteria, "A criteria file (JSON); options given override it");
+    size->add_option("--units", command.units, "Unit positions of discharge, velocity, geometry, depth, slope, area");
+    size->add_option("--lang", command.language, "Texts: es (default) or en")->check(CLI::IsMember({"es", "en"}));
+    size->add_flag("--json", command.json, "Print one JSON object");
+    size->add_option("values", command.assignments, "Q=.. n=.. i=.. [Qmin=..] [kb=.. nu=..]");
+    return size;
+}
+
+int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                   std::ostream& err)
+{
+    sheet::SizingRequest request;
+    units::UnidadesActuales current;
+    try {
+        current = parseUnits(command.units, tables);
+        const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+        request.friction = parseFriction(command.friction);
+        std::set<std::string> given;
+        for (const std::string& assignment : command.assignments) {
+            const size_t equals = assignment.find('=');
+            if (equals == std::string::npos)
+                throw UsageError("'" + assignment + "' is not FIELD=VALUE");
+            const std::string field = assignment.substr(0, equals);
+            const double value = numberOf(field, assignment.substr(equals + 1));
+            if (!given.insert(field).second)
+                throw UsageError(field + " is given more than once");
+            if (field == "Q")
+                request.Q = value;
+            else if (field == "Qmin")
+                request.Qmin = value;
+            else if (field == "i")
+                request.i = value;
+            else if (field == "n")
+                request.n = value;
+            else if (field == "kb")
+                request.kb = value;
+            else if (field == "nu")
+                request.nu = value;
+            else
+                throw UsageError("size takes Q, n (or kb and nu), i and optionally Qmin, not " + field);
+        }
+        for (const char* needed : {"Q", "i"})
+            if (!given.count(needed))
+                throw UsageError(std::string("size needs ") + needed);
+        if (!given.count(request.friction == engine::FrictionLaw::Manning ? "n" : "kb"))
+            throw UsageError(request.friction == engine::FrictionLaw::Manning ? "size needs n" : "size needs kb");
+        if (command.temperature) {
+            if (given.count("nu"))
+                throw UsageError("give the viscosity nu or --temperature, not both");
+            if (!(*command.temperature >= 0 && *command.temperature <= 100))
+                throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
+            request.nu = engine::ViscosidadAgua(*command.temperature);
+        }
+
+        // The criteria: the file's, then the options over them; the file's
+        // values are SI, the options' in the shown units.
+        if (!command.criteria.empty()) {
+            const files::CriteriaRead read = files::loadCriteria(command.criteria);
+            if (!read.criteria)
+                throw UsageError("--criteria " + command.criteria + ": " + read.error);
+            const files::DesignCriteria& c = *read.criteria;
+            request.maxFilling = c.maxFilling;
+            if (c.vmin)
+                request.vmin = *c.vmin * factors[units::Magnitud::Velocidad];
+            if (c.vmax)
+                request.vmax = *c.vmax * factors[units::Magnitud::Velocidad];
+            if (c.taumin)
+                request.taumin = *c.taumin * units::stressUnit(current).factor;
+            if (c.sizes)
+                for (double WN : *c.sizes)
+                    request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+        }
+        if (command.maxFilling)
+            request.maxFilling = command.maxFilling;
+        if (command.vmin)
+            request.vmin = command.vmin;
+        if (command.vmax)
+            request.vmax = command.vmax;
+        if (command.taumin)
+            request.taumin = command.taumin;
+        if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
+            throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
+                             sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
+                             " (the depth of maximum discharge)");
+        if (command.sizes)
+            request.sizes = parseSizes(*command.sizes);
+        if (request.sizes.empty())
+            for (double WN : sheet::standardSizes())
+                request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+
+    const sheet::SizingOutcome outcome = sheet::runSizing(request, units::refreshFactors(tables, current), current);
+    const reports::SizingView view{request, outcome, tables, current,
+                                   command.language == "en" ? sheet::Language::English : sheet::Language::Spanish};
+    if (command.json)
+        out << reports::sizingJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    else
+        out << reports::readableSizing(view);
+    return outcome.done && outcome.result.allHold() ? kExitDone : kExitNotCalculated;
+}
+
+} // namespace tubrix::cli
