@@ -4,6 +4,7 @@
 // into the main window.
 
 #include "fake_platform.h"
+#include "files/criteria_file.h"
 #include "ui/sizing_dialog_model.h"
 
 #include "test_folder.h"
@@ -102,6 +103,21 @@ TEST_F(SizingDialog, CriteriaAreRememberedLoadedAndSaved)
     SizingDialogModel again(main, platform); // the session remembers them
     EXPECT_EQ(again.fieldText(SizingField::Vmax), "4,5");
     EXPECT_EQ(again.fieldText(SizingField::Sizes), "500; 1000");
+
+    // What the dialog does not show stays in the file it saves again; a
+    // field cleared in the dialog leaves it.
+    session.lastCriteria->note = "red del polígono";
+    session.lastCriteria->cover = 1.5;
+    const std::string first = platform.nextFile;
+    platform.nextFile = (folder / "criterios-2.json").string();
+    again.editField(SizingField::Vmax, "");
+    again.saveCriteria();
+    const files::CriteriaRead saved = files::loadCriteria(platform.nextFile);
+    ASSERT_TRUE(saved.criteria) << saved.error;
+    EXPECT_EQ(saved.criteria->note, "red del polígono");
+    EXPECT_EQ(saved.criteria->cover, 1.5);
+    EXPECT_FALSE(saved.criteria->vmax);
+    platform.nextFile = first;
 
     session.lastCriteria.reset();
     SizingDialogModel fresh(main, platform);
