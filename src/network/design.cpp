@@ -23,6 +23,20 @@ constexpr double kSecondsPerDay = 86400;
 // Levels are compared to the millimetre's millionth: what the design makes
 // exact (a cover, a drop) is not flagged for its rounding.
 constexpr double kLevelTolerance = 1e-9;
+// A limit the design meets exactly (the least self-cleansing slope gives
+// v = vmin at Qmin) holds within the flow's own precision: the depth is
+// solved to about 1e-10, so a limit is met within a relative 1e-8.
+constexpr double kLimitTolerance = 1e-8;
+
+bool atLeast(double value, double limit)
+{
+    return value >= limit * (1 - kLimitTolerance);
+}
+
+bool atMost(double value, double limit)
+{
+    return value <= limit * (1 + kLimitTolerance);
+}
 
 struct Flows {
     double P = 0, Q = 0, Qmin = 0;
@@ -204,11 +218,11 @@ class ReachDesigner {
             flags.emplace_back(flag::kSlope);
         if (!t.carries)
             flags.emplace_back(flag::kFilling);
-        if (m_o.vmax && !(r.v <= *m_o.vmax))
+        if (m_o.vmax && !atMost(r.v, *m_o.vmax))
             flags.emplace_back(flag::kVmax);
-        if (m_o.vmin && !(r.vMin >= *m_o.vmin))
+        if (m_o.vmin && !atLeast(r.vMin, *m_o.vmin))
             flags.emplace_back(flag::kVmin);
-        if (m_o.taumin && !(r.tauMin >= *m_o.taumin))
+        if (m_o.taumin && !atLeast(r.tauMin, *m_o.taumin))
             flags.emplace_back(flag::kTaumin);
         if (r.coverUp < m_o.cover - kLevelTolerance || r.coverDown < m_o.cover - kLevelTolerance)
             flags.emplace_back(flag::kCover);

@@ -132,6 +132,24 @@ TEST(NetworkDesign, FlatGroundTakesTheLeastSlopeAndDeepens)
     EXPECT_FALSE(d.allHold);
 }
 
+// Where the self-cleansing checks set the slope, the reach meets them at
+// their limit, and is not flagged for the last digits of the solution.
+TEST(NetworkDesign, TheSelfCleansingSlopeMeetsItsOwnLimit)
+{
+    const std::vector<ReachInput> reaches = {reach("R1", "A", "B", 100, 0.3)};
+    const std::vector<NodeInput> nodes = {node("A", 50), node("B", 50)};
+    DesignOptions o = manning();
+    o.qminGiven = true; // Qmin: the floor, 1.5 l/s
+    o.vmin = 0.6;
+    o.taumin = 1.0;
+    const DesignResult d = designed(designNetwork(reaches, nodes, o, 1));
+    const ReachResult& r = d.reaches[0];
+    EXPECT_NEAR(std::min(r.vMin / 0.6, r.tauMin / 1.0), 1.0, 1e-8); // one limit governs, at its limit
+    EXPECT_FALSE(flagged(r, flag::kVmin));
+    EXPECT_FALSE(flagged(r, flag::kTaumin));
+    EXPECT_TRUE(d.allHold);
+}
+
 // On steep ground vmax governs: the reaches run at the slope of vmax, and
 // step down in drop manholes to keep the cover at their lower ends.
 TEST(NetworkDesign, SteepGroundRunsAtVmaxWithDropManholes)
