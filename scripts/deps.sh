@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
+  libgdal-dev
 )
 
 missing=()
