@@ -4,6 +4,7 @@
 #include "cli/calc_command.h"
 #include "cli/command_line.h"
 #include "cli/curve_command.h"
+#include "cli/network_command.h"
 #include "cli/open_command.h"
 #include "cli/size_command.h"
 
@@ -24,11 +25,13 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     BatchCommand batchCommand;
     CurveCommand curveCommand;
     SizeCommand sizeCommand;
+    NetworkCommand networkCommand;
     CLI::App* calc = addCalcCommand(app, calcCommand);
     CLI::App* open = addOpenCommand(app, openCommand);
     CLI::App* batch = addBatchCommand(app, batchCommand);
     CLI::App* curve = addCurveCommand(app, curveCommand);
     CLI::App* size = addSizeCommand(app, sizeCommand);
+    CLI::App* network = addNetworkCommand(app, networkCommand);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -43,6 +46,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << curve->help() << fieldHelp();
         else if (size->parsed())
             out << size->help();
+        else if (network->parsed())
+            out << network->help();
         else
             out << (open->parsed() ? open->help() : app.help()) << fieldHelp();
         return kExitDone;
@@ -57,6 +62,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return runCurveCommand(curveCommand, tables, out, err);
     if (size->parsed())
         return runSizeCommand(sizeCommand, tables, out, err);
+    if (network->parsed())
+        return runNetworkCommand(networkCommand, tables, out, err);
     if (open->parsed())
         return runOpenCommand(openCommand, tables, out, err);
     return runCalcCommand(calcCommand, tables, out, err);

@@ -250,4 +250,23 @@ std::string today()
     return buffer;
 }
 
+std::vector<double> parseSizes(const std::string& text)
+{
+    std::vector<double> sizes;
+    std::string part;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && text[k] != ',') {
+            part += text[k];
+            continue;
+        }
+        const std::optional<double> value = sheet::parseNumber(part, sheet::NumberFormat::point());
+        if (!value || !(*value > 0))
+            throw UsageError("--sizes takes positive widths separated by commas, not '" + part + "'");
+        sizes.push_back(*value);
+        part.clear();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
 } // namespace tubrix::cli

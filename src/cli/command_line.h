@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tubrix::cli {
 
@@ -47,6 +48,10 @@ engine::FrictionLaw parseFriction(const std::string& key);
 // the command line also gives nu (a UsageError).
 void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<double>& celsius,
                            const std::set<std::string>& given);
+
+// "--sizes 400,500,600": widths in the geometry unit, sorted; at least one,
+// all positive. Throws UsageError.
+std::vector<double> parseSizes(const std::string& text);
 
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);

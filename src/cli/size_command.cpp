@@ -23,27 +23,6 @@ double numberOf(const std::string& field, const std::string& text)
     return *value;
 }
 
-// "400,500,600": widths in the geometry unit, sorted; at least one, all
-// positive.
-std::vector<double> parseSizes(const std::string& text)
-{
-    std::vector<double> sizes;
-    std::string part;
-    for (size_t k = 0; k <= text.size(); ++k) {
-        if (k < text.size() && text[k] != ',') {
-            part += text[k];
-            continue;
-        }
-        const std::optional<double> value = sheet::parseNumber(part, sheet::NumberFormat::point());
-        if (!value || !(*value > 0))
-            throw UsageError("--sizes takes positive widths separated by commas, not '" + part + "'");
-        sizes.push_back(*value);
-        part.clear();
-    }
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
-}
-
 } // namespace
 
 CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command)
