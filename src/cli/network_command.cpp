@@ -3,8 +3,8 @@
 #include "cli/command_line.h"
 #include "engine/friction.h"
 #include "engine/sizing.h"
+#include "files/atomic_file.h"
 #include "files/criteria_file.h"
-#include "files/safe_save.h"
 #include "network/columns.h"
 #include "network/csv_table.h"
 #include "network/design.h"
@@ -23,7 +23,6 @@
 #include <cctype>
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 
 namespace tubrix::cli {
 
@@ -218,12 +217,20 @@ network::Table readTable(const std::string& path, const std::string& layerName, 
 #endif
 }
 
-std::string csvText(const network::OutputTable& table, const network::Table& input)
-{
-    std::ostringstream text;
-    network::writeCsv(text, table, input.separator, input.decimal);
-    return text.str();
-}
+// Writes through a file put in place only when whole.
+class FileSink {
+  public:
+    explicit FileSink(const std::string& path) : m_ok(m_file.open(path)) {}
+    network::TextSink sink()
+    {
+        return [this](std::string_view text) { m_ok = m_ok && m_file.write(text); };
+    }
+    bool commit() { return m_ok && m_file.commit(); }
+
+  private:
+    files::AtomicFile m_file;
+    bool m_ok;
+};
 
 #ifdef TUBRIX_WITH_GIS
 // The kinds of the carried columns of a layer, in the order the output
@@ -431,24 +438,28 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
     const network::OutputTable reaches = network::reachTable(inputs.reaches, input, result, outputUnits);
     const network::OutputTable nodes =
         network::nodeTable(inputs.nodes ? &*inputs.nodes : nullptr, input, result, outputUnits);
-    auto json = [&] {
-        return network::networkJson(reaches, nodes, result.allHold)
-                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-               "\n";
-    };
-
+    const network::Table& dialect = inputs.reaches;
     std::vector<std::string> notes;
     bool written = true;
     if (command.output.empty()) {
-        if (command.json)
-            out << json();
-        else
-            out << csvText(reaches, inputs.reaches) << '\n' << csvText(nodes, inputs.reaches);
+        const network::TextSink toOut = [&out](std::string_view text) { out << text; };
+        if (command.json) {
+            network::writeJson(toOut, reaches, nodes, result.allHold);
+        } else {
+            network::writeCsv(toOut, reaches, dialect.separator, dialect.decimal);
+            out << '\n';
+            network::writeCsv(toOut, nodes, dialect.separator, dialect.decimal);
+        }
     } else if (outputExtension == ".json") {
-        written = files::saveFileSafely(command.output, json());
+        FileSink file(command.output);
+        network::writeJson(file.sink(), reaches, nodes, result.allHold);
+        written = file.commit();
     } else if (outputExtension == ".csv") {
-        written = files::saveFileSafely(command.output, csvText(reaches, inputs.reaches)) &&
-                  files::saveFileSafely(nodesPathOf(command.output), csvText(nodes, inputs.reaches));
+        // Both tables written whole before either is put in place.
+        FileSink reachFile(command.output), nodeFile(nodesPathOf(command.output));
+        network::writeCsv(reachFile.sink(), reaches, dialect.separator, dialect.decimal);
+        network::writeCsv(nodeFile.sink(), nodes, dialect.separator, dialect.decimal);
+        written = reachFile.commit() && nodeFile.commit();
     } else {
 #ifdef TUBRIX_WITH_GIS
         if (const std::optional<std::string> error =

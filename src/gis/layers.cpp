@@ -161,14 +161,6 @@ std::string shapefileName(const std::string& name, std::set<std::string>& taken)
     return shortName;
 }
 
-bool isTextColumn(const network::OutputTable& table, size_t column)
-{
-    for (const std::vector<network::Cell>& row : table.rows)
-        if (std::holds_alternative<std::string>(row[column]))
-            return true;
-    return false;
-}
-
 std::optional<std::string> writeLayer(GDALDataset& dataset, const LayerToWrite& out, const std::string& format,
                                       const WriteOptions& options, std::vector<std::string>& notes)
 {
@@ -210,7 +202,7 @@ std::optional<std::string> writeLayer(GDALDataset& dataset, const LayerToWrite& 
             } else {
                 type = OFTString;
             }
-        } else if (isTextColumn(table, k)) {
+        } else if (table.texts[k]) {
             type = OFTString;
         }
         std::string name = table.names[k];
@@ -233,9 +225,10 @@ std::optional<std::string> writeLayer(GDALDataset& dataset, const LayerToWrite& 
 
     if (dataset.TestCapability(ODsCTransactions))
         dataset.StartTransaction();
-    for (size_t r = 0; r < table.rows.size(); ++r) {
+    std::vector<network::Cell> row;
+    for (size_t r = 0; r < table.rowCount; ++r) {
         OGRFeature feature(layer->GetLayerDefn());
-        const std::vector<network::Cell>& row = table.rows[r];
+        table.fill(r, row);
         for (size_t k = 0; k < row.size(); ++k) {
             const int field = static_cast<int>(k);
             if (const double* value = std::get_if<double>(&row[k]))

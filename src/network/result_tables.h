@@ -15,10 +15,10 @@
 #include "network/network_input.h"
 #include "network/table.h"
 
-#include <nlohmann/json.hpp>
-
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,11 +28,23 @@ namespace tubrix::network {
 // unit, or a text.
 using Cell = std::variant<std::monostate, double, std::string>;
 
+// The cells of a row are made when asked for, so that a network of any
+// size is written without a second copy of its results: the table refers
+// to the input and the result it was made from, which must outlive it.
 struct OutputTable {
     std::vector<std::string> names; // bare names
     std::vector<ColumnUnit> units;  // per column; no symbol for texts and pure numbers
-    std::vector<std::vector<Cell>> rows;
-    size_t designColumns = 0; // the first columns are the design's; the rest carried
+    std::vector<bool> texts;        // per column: texts rather than numbers
+    size_t designColumns = 0;       // the first columns are the design's; the rest carried
+    size_t rowCount = 0;
+    std::function<void(size_t row, std::vector<Cell>& cells)> fill;
+
+    std::vector<Cell> row(size_t k) const
+    {
+        std::vector<Cell> cells;
+        fill(k, cells);
+        return cells;
+    }
 };
 
 struct OutputUnits {
@@ -50,9 +62,14 @@ OutputTable reachTable(const Table& input, const NetworkInput& network, const De
 OutputTable nodeTable(const Table* input, const NetworkInput& network, const DesignResult& result,
                       const OutputUnits& units);
 
+// Where written text goes, a piece at a time.
+using TextSink = std::function<void(std::string_view)>;
+
+void writeCsv(const TextSink& sink, const OutputTable& table, char separator, const sheet::NumberFormat& decimal);
 void writeCsv(std::ostream& out, const OutputTable& table, char separator, const sheet::NumberFormat& decimal);
 
-// {"units": {column: unit}, "reaches": [...], "nodes": [...], "allHold": b}
-nlohmann::ordered_json networkJson(const OutputTable& reaches, const OutputTable& nodes, bool allHold);
+// {"units": {column: unit}, "allHold": b, "reaches": [...], "nodes": [...]},
+// a row to a line.
+void writeJson(const TextSink& sink, const OutputTable& reaches, const OutputTable& nodes, bool allHold);
 
 } // namespace tubrix::network

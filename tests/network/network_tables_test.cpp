@@ -8,6 +8,7 @@
 #include "network/result_tables.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <sstream>
@@ -194,7 +195,9 @@ TEST_F(NetworkTables, WritesTheDesignInTheInputsDialect)
     EXPECT_NE(row.find(";;"), std::string::npos);                      // y_min empty
     EXPECT_NE(row.find(";300;\"Calle; Mayor\"\n"), std::string::npos); // carried as written
 
-    const nlohmann::ordered_json json = networkJson(reaches, nodes, result.allHold);
+    std::string jsonText;
+    writeJson([&jsonText](std::string_view piece) { jsonText += piece; }, reaches, nodes, result.allHold);
+    const nlohmann::json json = nlohmann::json::parse(jsonText);
     EXPECT_EQ(json["units"]["Q"], "m³/s");
     EXPECT_EQ(json["units"]["ground"], "m");
     EXPECT_TRUE(json["reaches"][0]["y_min"].is_null());
