@@ -3,6 +3,7 @@
 #include "drawing/elements_chart.h"
 #include "drawing/section_drawing.h"
 #include "files/safe_save.h"
+#include "print/design_block.h"
 #include "print/page_text.h"
 #include "print/page_writer.h"
 #include "print/sheet_texts.h"
@@ -225,6 +226,8 @@ int paint(QPdfWriter& writer, const reports::ReportSource& source, int pages, st
 
     for (const Closing& c : closing)
         page.paragraph(c.text, c.font, c.color, 3);
+    if (source.design)
+        paintDesignBlock(page, painter, *source.design);
 
     page.finishPage();
     return page.page();

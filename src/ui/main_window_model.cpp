@@ -1,5 +1,7 @@
 #include "ui/main_window_model.h"
 
+#include "reports/sizing_report.h"
+
 #include "engine/friction.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
@@ -525,9 +527,14 @@ reports::ReportSource MainWindowModel::reportSource() const
 
 reports::ReportSource MainWindowModel::sheetSource() const
 {
-    return reports::reportSourceOf(
+    reports::ReportSource source = reports::reportSourceOf(
         m_session.record, m_lastResult,
         {language(), m_session.tables, m_session.units, m_runDate, m_platform.helpPageAddress(""), m_format, m_runDay});
+    if (calculatedSizedReach())
+        source.design = std::make_shared<reports::SizingTable>(
+            reports::sizingTable({m_sizedReach->request, m_sizedReach->outcome, m_session.tables, m_sizedReach->units,
+                                  language(), m_format}));
+    return source;
 }
 
 void MainWindowModel::copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&))
@@ -604,7 +611,33 @@ void MainWindowModel::useSizing(const SizedReach& reach, const std::string& roug
     editBox(3, slope);
     editBox(5, discharge);
     m_sizedReach = reach;
+    const units::FactoresUnidad shown = units::refreshFactors(m_session.tables, reach.units);
+    const sheet::SizingRequest& q = reach.request;
+    const bool manning = q.friction == engine::FrictionLaw::Manning;
+    m_sizedReach->given = {{sheet::kWidthRow, WN},
+                           {4, manning ? q.n : q.kb / shown[units::Magnitud::Geometria]},
+                           {3, q.i / shown[units::Magnitud::Pendiente]},
+                           {5, q.Q / shown[units::Magnitud::Caudal]}};
     notify();
+}
+
+bool MainWindowModel::calculatedSizedReach() const
+{
+    if (!m_sizedReach || m_lastResult.outcome != sheet::Outcome::Calculated || m_lastResult.method != 1 ||
+        m_session.record.friction != m_sizedReach->request.friction)
+        return false;
+    const units::FactoresUnidad now = factors();
+    for (const sheet::GivenValue& sized : m_sizedReach->given) {
+        const auto given = std::find_if(m_lastResult.given.begin(), m_lastResult.given.end(),
+                                        [&](const sheet::GivenValue& g) { return g.row == sized.row; });
+        const sheet::NumericRow* row = sheet::numericRowAt(sized.row, m_session.record.friction);
+        if (given == m_lastResult.given.end() || !row)
+            return false;
+        const double value = given->value / now[row->magnitude];
+        if (!(std::fabs(value - sized.value) <= 1e-9 * std::fabs(sized.value)))
+            return false;
+    }
+    return true;
 }
 
 void MainWindowModel::notify()

@@ -83,8 +83,12 @@ struct Session {
 // its calculation sheet adds the design block while the sheet still holds
 // the sized values.
 struct SizedReach {
-    sheet::SizingRequest request; // shown units
+    sheet::SizingRequest request; // in `units`
     sheet::SizingOutcome outcome;
+    units::UnidadesActuales units; // shown when it was sized
+    // What method 1 is given for it, by sheet row, in calculation units:
+    // the width, the roughness, the slope and the discharge.
+    std::vector<sheet::GivenValue> given = {};
 };
 
 class MainWindowModel {
@@ -183,6 +187,9 @@ class MainWindowModel {
     void useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
                    const std::string& discharge);
     const std::optional<SizedReach>& sizedReach() const { return m_sizedReach; }
+    // Whether the last calculation is the sized reach's, whatever units are
+    // shown now: its sheet then adds the design block.
+    bool calculatedSizedReach() const;
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
     // with acceptUnits or leaveUnits. Until then the sheet takes no action

@@ -264,7 +264,7 @@ void SizingDialogModel::use()
 {
     if (!canUse())
         return;
-    m_main.useSizing(SizedReach{*m_request, *m_outcome}, fieldText(SizingField::Roughness),
+    m_main.useSizing(SizedReach{*m_request, *m_outcome, m_main.session().units}, fieldText(SizingField::Roughness),
                      fieldText(SizingField::Slope), fieldText(SizingField::Q));
 }
 

@@ -547,5 +547,26 @@ TEST(TubrixCli, SizeExitStatusAndMessages)
     EXPECT_FALSE(none["holds"]);
 }
 
+// size --pdf: the chosen size's sheet with the design block; none when no
+// size of the series carries Q.
+TEST(TubrixCli, SizePdfIsTheChosenSizesSheet)
+{
+    const std::filesystem::path folder = makeTestFolder("tubrix-size-pdf");
+    const std::string pdf = (folder / "tramo.pdf").string();
+    const CliRun done = run({"size", "Q=1", "n=0.013", "i=0.1", "--pdf", pdf});
+    EXPECT_EQ(done.status, 0) << done.err;
+    std::ifstream file(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    file.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+
+    const std::string none = (folder / "ninguno.pdf").string();
+    const CliRun refused = run({"size", "Q=5", "n=0.013", "i=0.1", "--pdf", none});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("no size of the series carries Q"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace tubrix::cli

@@ -57,12 +57,14 @@ class FakePlatform : public PlatformServices {
     {
         sheets.push_back(source.record.Titulo + " -> " + path);
         sheetStatuses.push_back(source.status);
+        sheetDesigns.push_back(source.design != nullptr);
         return sheetWorks && source.status == "Cálculo realizado";
     }
 
     std::vector<std::string> opened;
     std::vector<std::string> sheets;        // "title -> path" of each sheet written
     std::vector<std::string> sheetStatuses; // the status its source gave
+    std::vector<bool> sheetDesigns;         // whether it had a sized reach's design block
     bool sheetWorks = true;
     std::vector<std::string> dialogs;
     std::vector<std::string> suggestions; // what each file dialog proposed

@@ -60,6 +60,29 @@ TEST_F(SizingDialog, SizesFromTheSheetAndUsesTheChosenSize)
     ASSERT_TRUE(main.sizedReach());
     main.calculate();
     EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    // Its sheet adds the design block, in other units too; once a value is
+    // edited the sheet is no longer the sized reach's.
+    const std::filesystem::path folder = makeTestFolder("tubrix-sized");
+    auto sheetHasDesign = [&] {
+        platform.nextFile = (folder / "hoja.pdf").string();
+        main.savePdf();
+        return !platform.sheetDesigns.empty() && platform.sheetDesigns.back();
+    };
+    EXPECT_TRUE(main.calculatedSizedReach());
+    EXPECT_TRUE(sheetHasDesign());
+    main.beginUnitsChange();
+    units::UnidadesActuales litres = session.units;
+    litres.set(session.tables, units::Magnitud::Caudal, 2);
+    main.acceptUnits(litres);
+    main.calculate();
+    EXPECT_TRUE(main.box(5).text.starts_with("999,99")) << main.box(5).text; // l/s
+    EXPECT_TRUE(sheetHasDesign());
+    main.editBox(5, "900");
+    main.calculate();
+    EXPECT_FALSE(main.calculatedSizedReach());
+    EXPECT_FALSE(sheetHasDesign());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SizingDialog, UnreadableFieldsAreMarkedAndRefusalsSaid)
