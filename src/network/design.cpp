@@ -284,7 +284,8 @@ DesignRun designNetwork(const std::vector<ReachInput>& reaches, const std::vecto
         levels[t.level[k]].push_back(k);
     const unsigned workers = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
     size_t done = 0;
-    for (const auto& [level, members] : levels) {
+    for (const auto& level : levels) {
+        const std::vector<size_t>& members = level.second;
         std::atomic<size_t> next{0};
         auto work = [&] {
             for (size_t n; (n = next.fetch_add(1)) < members.size();)
