@@ -186,7 +186,10 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
         throw UsageError("unknown field '" + field + "' (fields: WN, n, i, Q, y, v, F, PorcY, Titulo, ...)");
     const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());
     if (!number)
-        throw UsageError("the value of " + field + ", '" + value + "', is not a number");
+        throw UsageError("the value of " + field + ", '" + value + "', is " +
+                         (sheet::numberProblem(value, sheet::NumberFormat::point()) == sheet::NumberProblem::TooLarge
+                              ? "too large for a number of the calculation"
+                              : "not a number"));
     record.*row->member = *number;
 }
 

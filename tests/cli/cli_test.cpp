@@ -51,6 +51,10 @@ TEST(TubrixCli, ExitStatusAndMessages)
         {"MethodNotANumber", {"calc", "--method", "uno"}, 2, "--method"},
         {"NotANumber", {"calc", "--method", "1", "WN=1,5"}, 2, "is not a number"},
         {"Infinity", {"calc", "--method", "1", "WN=inf"}, 2, "is not a number"},
+        {"TooLarge", {"calc", "--method", "1", "WN=1e309"}, 2, "is too large"},
+        // Four hundred digits with a small negative exponent are still far
+        // past the largest number: never read as 0.
+        {"ManyDigitsTooLarge", {"calc", "--method", "1", "WN=" + std::string(400, '1') + "E-5"}, 2, "is too large"},
         {"UnknownField", {"calc", "--method", "1", "Width=1"}, 2, "unknown field 'Width'"},
         {"NoEquals", {"calc", "--method", "1", "WN"}, 2, "not FIELD=VALUE"},
         {"UnitOutOfRange", {"calc", "--method", "1", "--units", "1,1,7,1,2,1"}, 2, "Geometría"},
