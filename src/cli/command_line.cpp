@@ -193,6 +193,11 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
     record.*row->member = *number;
 }
 
+std::string emptyPathProblem(const std::string& path)
+{
+    return path.empty() ? "an empty file name" : "";
+}
+
 int usageError(std::ostream& err, const std::string& message)
 {
     err << "tubrix-cli: " << message << '\n' << kUsage << '\n';

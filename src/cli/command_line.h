@@ -38,6 +38,11 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
 // command line, not a choice of the last value. Throws UsageError.
 void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given);
 
+// A file name option's check: an empty name is a mistake of the command
+// line (it never means "no file" or the standard output). The problem's
+// words, or an empty text for a name.
+std::string emptyPathProblem(const std::string& path);
+
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);
 

@@ -141,10 +141,12 @@ class MainWindowModel {
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
     void savePdf();     // the calculation sheet as a PDF page
-    // "Lote (CSV)": asks for the input and the output file, the output's
-    // name suggested from the input's, and starts the run on a thread of
-    // its own; nothing when either dialog was cancelled. The window shows
-    // its progress and, when it has finished, its summary.
+    // "Lote (CSV)": asks for the input file, the units of its columns whose
+    // header names none (the window's shown first; those the header names
+    // shown fixed), and the output file, its name suggested from the
+    // input's, and starts the run on a thread of its own; nothing when any
+    // dialog was cancelled. The window shows its progress and, when it has
+    // finished, its summary.
     std::shared_ptr<BatchJob> startBatch();
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
@@ -170,6 +172,9 @@ class MainWindowModel {
 
   private:
     enum class FileDialog { Save, Open };
+    // The batch's units dialog for the file at `input`; nothing when
+    // cancelled.
+    std::optional<units::UnidadesActuales> chooseBatchUnits(const std::string& input);
     // The path chosen in a file dialog, empty when cancelled.
     std::string chooseFile(FileDialog dialog);
     sheet::BoxTexts boxTexts() const;

@@ -4,6 +4,7 @@
 
 #include "ui/platform.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,27 @@ class FakePlatform : public PlatformServices {
     std::string saveFileName(const std::string& title, const std::string& filter, const std::string&) override
     {
         dialogs.push_back(title + " | " + filter);
-        return nextFile;
+        return fileAnswer();
     }
     std::string openFileName(const std::string& title, const std::string& filter, const std::string&) override
     {
         dialogs.push_back(title + " | " + filter);
-        return nextFile;
+        return fileAnswer();
+    }
+    std::string fileAnswer()
+    {
+        if (nextFiles.empty())
+            return nextFile;
+        const std::string answer = nextFiles.front();
+        nextFiles.erase(nextFiles.begin());
+        return answer;
+    }
+    std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) override
+    {
+        unitChoices.push_back(choice);
+        if (cancelUnits)
+            return std::nullopt;
+        return nextUnits ? *nextUnits : choice.shown;
     }
     bool setClipboardText(const std::string& text) override
     {
@@ -53,7 +69,11 @@ class FakePlatform : public PlatformServices {
     std::vector<std::string> sheets; // "title -> path" of each sheet written
     bool sheetWorks = true;
     std::vector<std::string> dialogs;
-    std::string nextFile; // what the next file dialog returns; empty: cancelled
+    std::string nextFile;                   // what the next file dialog returns; empty: cancelled
+    std::vector<std::string> nextFiles;     // what the next file dialogs return, in turn, before nextFile
+    std::vector<UnitsChoice> unitChoices;   // the units dialogs shown
+    std::optional<ChosenEntries> nextUnits; // what the next units dialog returns; nothing: the entries shown
+    bool cancelUnits = false;
     std::string clipboard;
     bool clipboardWorks = true;
 

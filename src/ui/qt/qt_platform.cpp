@@ -4,14 +4,20 @@
 #include "print/calculation_sheet.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tubrix::ui {
 
@@ -72,6 +78,41 @@ std::string QtPlatformServices::openFileName(const std::string& title, const std
     return QFileDialog::getOpenFileName(m_parent, QString::fromStdString(title), startFolder(folder),
                                         QString::fromStdString(filter))
         .toStdString();
+}
+
+std::optional<ChosenEntries> QtPlatformServices::chooseUnits(const UnitsChoice& choice)
+{
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("UnitsChoice"));
+    dialog.setWindowTitle(QString::fromStdString(choice.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* note = new QLabel(QString::fromStdString(choice.note), &dialog);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* form = new QFormLayout;
+    std::array<QComboBox*, units::kSheetMagnitudeCount> lists{};
+    for (size_t k = 0; k < lists.size(); ++k) {
+        lists[k] = new QComboBox(&dialog);
+        lists[k]->setObjectName(QStringLiteral("UnitsChoice%1").arg(k + 1));
+        for (const std::string& entry : choice.entries[k])
+            lists[k]->addItem(QString::fromStdString(entry));
+        lists[k]->setCurrentIndex(choice.shown[k]);
+        lists[k]->setEnabled(!choice.fixed[k]);
+        form->addRow(QString::fromStdString(choice.headings[k]), lists[k]);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QString::fromStdString(choice.acceptCaption), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromStdString(choice.cancelCaption), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    ChosenEntries chosen{};
+    for (size_t k = 0; k < lists.size(); ++k)
+        chosen[k] = lists[k]->currentIndex();
+    return chosen;
 }
 
 bool QtPlatformServices::setClipboardText(const std::string& text)

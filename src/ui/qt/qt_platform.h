@@ -21,6 +21,7 @@ class QtPlatformServices : public PlatformServices {
     bool openAddress(const std::string& address) override;
     std::string saveFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
     std::string openFileName(const std::string& title, const std::string& filter, const std::string& folder) override;
+    std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) override;
     bool setClipboardText(const std::string& text) override;
     bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override;
 
