@@ -74,7 +74,7 @@ slope the methods would refuse is refused with the same message (exit 1).
 A whole network, tubrix-cli batch IN.csv [-o OUT.csv]: IN.csv has a header
 row naming its columns by the fields above (WN, n, i, Q, y, v, F, PorcY,
 ...), a "method" column (1 to 13), and any other columns (an id, a title),
-which are carried through. A column may name its unit, "WN (mm)", "Q (l/s)":
+which are carried through. A column may name its unit, WN (mm) or Q (l/s):
 its magnitude is read and written in it; the others are in the --units
 chosen. The file's kind is read from its header: ',' between cells with the
 decimal point, or ';' with the decimal comma (--separator and --decimal say
