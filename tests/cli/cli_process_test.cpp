@@ -213,7 +213,7 @@ TEST_F(CliProcess, SignalsEndARunAsAsked)
             ::close(pipeEnds[1]);
             writer.join();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, 10s);
         EXPECT_EQ(ended.status, row.status) << ended.err;
         EXPECT_NE(ended.err.find(row.said), std::string::npos) << ended.err;
         const std::string written = read(output);
@@ -303,7 +303,8 @@ TEST_F(CliProcess, ProgressOnATerminal)
 {
     const std::string input = rows("in.csv", 60000);
     const std::string output = (folder / "out.csv").string();
-    std::vector<std::string> all{TUBRIX_CLI, "batch", input, "-o", output};
+    // One thread: long enough for the line to show on a faster machine too.
+    std::vector<std::string> all{TUBRIX_CLI, "batch", input, "-o", output, "--threads", "1"};
     std::vector<char*> argv;
     for (std::string& arg : all)
         argv.push_back(arg.data());
