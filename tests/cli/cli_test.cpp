@@ -80,6 +80,19 @@ TEST(TubrixCli, ExitStatusAndMessages)
     }
 }
 
+// A discharge the normal depth's tolerance cannot resolve: no result is
+// shown as done, whatever the output's form.
+TEST(TubrixCli, ATinyDischargeIsNotCalculated)
+{
+    const CliRun sheet = run({"calc", "--method", "1", "WN=1000", "n=0.013", "i=0.1", "Q=1e-12"});
+    EXPECT_EQ(sheet.status, 1);
+    EXPECT_NE(sheet.out.find("Cálculo impreciso: valores demasiado pequeños"), std::string::npos) << sheet.out;
+    EXPECT_EQ(sheet.out.find("Cálculo realizado"), std::string::npos);
+    const CliRun json = run({"calc", "--method", "1", "--json", "WN=1000", "n=0.013", "i=0.1", "Q=1e-12"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["Q"], 1e-12); // the value given, not 6.9e-12
+}
+
 TEST(TubrixCli, HelpDocumentsFieldsUnitsAndExitStatus)
 {
     const CliRun r = run({"--help"});

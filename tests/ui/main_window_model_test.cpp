@@ -127,6 +127,18 @@ TEST_F(MainWindow, EachMethodOpensItsFourInputBoxes)
     EXPECT_EQ(model.datosEntrada(), "Datos de entrada: i, WN, Q, y");
 }
 
+// A discharge far below the searches' tolerance is not shown as done: the
+// status says so, the given values stay, and no report is offered.
+TEST_F(MainWindow, ATinyDischargeIsNotShownAsDone)
+{
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1e-12"}});
+    model.calculate();
+    EXPECT_EQ(model.status(), "Cálculo impreciso: valores demasiado pequeños");
+    EXPECT_EQ(model.box(5).text, "1E-12"); // the value given, not 6.9e-12
+    EXPECT_FALSE(model.isEnabled(Button::Report));
+    EXPECT_FALSE(model.isEnabled(Action::Pdf));
+}
+
 TEST_F(MainWindow, CalculatesInTheInitialUnits)
 {
     enter(2, {{1, "1000"}, {4, "0.013"}, {5, "1"}, {6, "1.35"}});
