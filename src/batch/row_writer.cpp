@@ -90,9 +90,12 @@ OutputColumns outputColumns(const std::vector<std::string>& inputNames, const un
     for (size_t k = 0; k < inputNames.size(); ++k) {
         const std::string& name = inputNames[k];
         const std::string unique = unusedName(name.empty() ? "column_" + std::to_string(k + 1) : name, taken);
-        if (unique != name)
-            columns.renamed.push_back("\"" + text::escapedControls(name) + "\" -> \"" + text::escapedControls(unique) +
-                                      "\"");
+        const std::string place = "column " + std::to_string(k + 1);
+        if (name.empty())
+            columns.renamed.push_back(place + " has no name: \"" + unique + "\" in the output");
+        else if (unique != name)
+            columns.renamed.push_back(place + ", \"" + text::escapedControls(name) + "\", is \"" +
+                                      text::escapedControls(unique) + "\" in the output: its name is taken");
         columns.input.push_back(unique);
     }
     columns.computed.push_back(computedName("status", "", taken));

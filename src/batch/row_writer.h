@@ -28,8 +28,8 @@ namespace tubrix::batch {
 struct OutputColumns {
     std::vector<std::string> input;    // the input's columns, one each, unique
     std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)"
-    // The input names that had to change, as "old" -> "new" notes for the
-    // user (control characters escaped).
+    // The input names that had to change, as notes for the user (control
+    // characters escaped).
     std::vector<std::string> renamed;
 };
 

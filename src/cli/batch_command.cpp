@@ -220,7 +220,10 @@ int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& ta
         err << "tubrix-cli batch: stopped by " << signalName(signal);
         if (summary.headerRead)
             err << " after input line " << summary.linesRead;
-        err << "; nothing was written" << (output.empty() ? "" : " (" + output + " was left as it was)") << '\n';
+        if (output.empty())
+            err << "; the " << summary.rows << " rows before it went to the standard output\n";
+        else
+            err << "; nothing was written (" << output << " was left as it was)\n";
         return 128 + signal;
     }
     if (result.outcome != Outcome::Done) {

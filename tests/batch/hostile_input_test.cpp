@@ -209,10 +209,11 @@ TEST(HostileBatch, EveryOutputColumnHasItsOwnName)
     EXPECT_EQ(cellOf(r, 1, "id_2"), "B");
     const std::vector<std::string>& notes = r.summary.headerNotes;
     EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
-        return n.find("column 8, \"WN\", names WN again: column 4 is read") != std::string::npos;
+        return n == "column 2, \"id\", is \"id_2\" in the output: its name is taken";
     }));
-    EXPECT_TRUE(
-        std::any_of(notes.begin(), notes.end(), [](const std::string& n) { return n == "\"id\" -> \"id_2\""; }));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+        return n == "column 9 has no name: \"column_9\" in the output";
+    }));
 
     BatchOptions json;
     json.json = true;
