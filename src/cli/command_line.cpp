@@ -86,15 +86,17 @@ slope the methods would refuse is refused with the same message (exit 1).
 A whole network, tubrix-cli batch IN.csv [-o OUT.csv]: IN.csv has a header
 row naming its columns by the fields above (WN, n, i, Q, y, v, F, PorcY,
 ...), a "method" column (1 to 13), and any other columns (an id, a title),
-which are carried through. Values are in the --units chosen. The file's
-kind is read from its header: ',' between cells with the decimal point, or
-';' with the decimal comma (--separator and --decimal say otherwise). Every
-row gives a row of OUT.csv (or of the standard output) with the input's
-columns, "status" and every computed field, in the same kind of CSV; with
---json one JSON object per line. A refused row says why in its status.
-Exit status: 0 every row calculated, 1 some refused, 2 the file or the
-command line cannot be read, 130 stopped by Ctrl-C (the rows done so far
-are written).
+which are carried through. A column may name its unit, WN (mm) or Q (l/s):
+its magnitude is read and written in it; the others are in the --units
+chosen. The file's kind is read from its header: ',' between cells with the
+decimal point, or ';' with the decimal comma (--separator and --decimal say
+otherwise). Every row gives a row of OUT.csv (or of the standard output, also
+-o -) with the input's columns, "status" and every computed field, in the
+same kind of CSV; with --json one JSON object per line. A refused row says
+why in its status. The output may not be the input. Exit status: 0 every row
+calculated, 1 some refused, 2 the file or the command line cannot be read or
+the output cannot be written, 130 stopped by Ctrl-C (the rows done so far
+are written), 143 or 129 ended by SIGTERM or SIGHUP (nothing written).
 )";
 
 } // namespace
@@ -225,8 +227,16 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
     }
     const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());
     if (!number)
-        throw UsageError("the value of " + field + ", '" + value + "', is not a number");
+        throw UsageError("the value of " + field + ", '" + value + "', is " +
+                         (sheet::numberProblem(value, sheet::NumberFormat::point()) == sheet::NumberProblem::TooLarge
+                              ? "too large for a number of the calculation"
+                              : "not a number"));
     record.*member = *number;
+}
+
+std::string emptyPathProblem(const std::string& path)
+{
+    return path.empty() ? "an empty file name" : "";
 }
 
 int usageError(std::ostream& err, const std::string& message)

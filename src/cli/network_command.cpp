@@ -5,6 +5,7 @@
 #include "engine/sizing.h"
 #include "files/atomic_file.h"
 #include "files/criteria_file.h"
+#include "files/safe_save.h"
 #include "network/columns.h"
 #include "network/csv_table.h"
 #include "network/design.h"
@@ -119,7 +120,7 @@ network::DesignOptions designOptions(const NetworkCommand& command, const units:
             const std::optional<double> constant = sheet::parseNumber(*command.peak, sheet::NumberFormat::point());
             if (!constant || !(*constant >= 1))
                 throw UsageError("--peak takes harmon or a constant peak factor of at least 1, not '" +
-                                 text::singleLineText(*command.peak) + "'");
+                                 text::escapedControls(*command.peak) + "'");
             o.peak.constant = constant;
         }
     }
@@ -309,6 +310,20 @@ std::string summaryOf(const network::NetworkInput& input, const network::DesignR
     return text + ".\n";
 }
 
+// A refusal on the standard error, each of its lines with the control
+// characters of the file's texts (ids, cells) escaped.
+void printRefusal(std::ostream& err, const std::string& message)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = message.find('\n', start);
+        err << "tubrix-cli network: " << text::escapedControls(message.substr(start, end - start)) << '\n';
+        if (end == std::string::npos)
+            return;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command)
@@ -376,6 +391,20 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
             throw UsageError("--snap takes a distance above 0");
         if (command.rfc7946 && outputExtension != ".geojson")
             throw UsageError("--rfc7946 is for a .geojson output");
+        // The outputs never replace an input.
+        std::vector<std::string> outputs;
+        if (!command.output.empty()) {
+            outputs = {command.output};
+            if (outputExtension == ".csv")
+                outputs.push_back(nodesPathOf(command.output));
+            else if (isLayerOutput(outputExtension) && outputExtension != ".gpkg")
+                outputs.push_back(nodesPathOf(command.output));
+        }
+        for (const std::string& output : outputs)
+            for (const std::string& input : {command.reaches, command.nodes, command.criteria})
+                if (!input.empty() && files::sameExistingFile(output, input))
+                    throw UsageError(output + " is an input file, " + input +
+                                     ": the output must go elsewhere (the input was left as it was)");
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }
@@ -423,14 +452,14 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
             throw InputError{refusal->message};
         positions = std::get<0>(std::move(placed));
     } catch (const InputError& e) {
-        err << "tubrix-cli network: " << e.message << '\n';
+        printRefusal(err, e.message);
         return kExitUsage;
     }
 
     options.qminGiven = input.qminGiven;
     const network::DesignRun run = network::designNetwork(input.reaches, input.nodes, options, command.threads);
     if (const network::Refusal* refusal = std::get_if<network::Refusal>(&run.outcome)) {
-        err << "tubrix-cli network: " << refusal->message << '\n';
+        printRefusal(err, refusal->message);
         return kExitUsage;
     }
     const network::DesignResult& result = std::get<network::DesignResult>(run.outcome);

@@ -44,7 +44,7 @@ class TableReader {
                 if (unit)
                     place.factor = unit->factor;
                 else
-                    fault(m_table.source + ": '" + text::singleLineText(table.names[k]) +
+                    fault(m_table.source + ": '" + text::escapedControls(table.names[k]) +
                           "' names a unit that is not one of " + name + "'s");
             }
             m_places[name] = place;
@@ -74,7 +74,7 @@ class TableReader {
             return std::nullopt;
         const std::optional<double> value = sheet::parseNumber(cell, m_table.decimal);
         if (!value || !std::isfinite(*value)) {
-            fault(where(r) + ", " + name + ": '" + text::singleLineText(cell) + "' is not a number");
+            fault(where(r) + ", " + name + ": '" + text::escapedControls(cell) + "' is not a number");
             return std::nullopt;
         }
         return *value / m_places.at(name).factor;

@@ -579,6 +579,9 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
         return nullptr;
     const std::filesystem::path in(input);
     m_batchFolder = in.parent_path().string();
+    const std::optional<units::UnidadesActuales> chosen = chooseBatchUnits(input);
+    if (!chosen)
+        return nullptr;
     const std::string suggested =
         (in.parent_path() / (in.stem().string() + std::string(windowText(WindowText::BatchOutputEnding, lang))))
             .string();
@@ -586,7 +589,7 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
         m_platform, lang, std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
     if (output.empty())
         return nullptr;
-    auto job = std::make_shared<BatchJob>(m_session.tables, m_session.units);
+    auto job = std::make_shared<BatchJob>(m_session.tables, *chosen);
     job->start(input, output);
     return job;
 }
@@ -638,6 +641,41 @@ bool MainWindowModel::calculatedSizedReach() const
             return false;
     }
     return true;
+}
+
+std::optional<units::UnidadesActuales> MainWindowModel::chooseBatchUnits(const std::string& input)
+{
+    const Language lang = language();
+    const units::TablasUnidades& tables = m_session.tables;
+    // What the file's header says: the magnitudes whose unit a column
+    // names are read in it, whatever is chosen here.
+    batch::BatchOptions defaults;
+    defaults.units = m_session.units;
+    const batch::BatchSummary header = batch::peekBatchHeader(input, tables, defaults);
+    UnitsChoice choice;
+    choice.title = windowText(WindowText::BatchUnitsTitle, lang);
+    choice.note = windowText(WindowText::BatchUnitsNote, lang);
+    choice.acceptCaption = windowText(WindowText::Accept, lang);
+    choice.cancelCaption = windowText(WindowText::Cancel, lang);
+    for (units::Magnitud m : units::kSheetMagnitudes) {
+        const int k = units::slot(m);
+        const bool fixed = header.readable && header.unitFromHeader[k];
+        choice.headings[k] = std::string(magnitudeWord(m, lang));
+        if (fixed)
+            choice.headings[k] += " (" + std::string(windowText(WindowText::BatchFromHeader, lang)) + ")";
+        for (int position = 1; position <= tables.NumUnidades(m); ++position)
+            choice.entries[k].push_back(tables.find(m, position)->Nombre);
+        choice.shown[k] = (fixed ? header.units[m] : m_session.units[m]) - 1;
+        choice.fixed[k] = fixed;
+    }
+    const std::optional<ChosenEntries> entries = m_platform.chooseUnits(choice);
+    if (!entries)
+        return std::nullopt;
+    units::UnidadesActuales chosen = m_session.units;
+    for (units::Magnitud m : units::kSheetMagnitudes)
+        if (!choice.fixed[units::slot(m)])
+            chosen.set(tables, m, (*entries)[units::slot(m)] + 1);
+    return chosen;
 }
 
 void MainWindowModel::notify()

@@ -176,10 +176,12 @@ class MainWindowModel {
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
     void savePdf();     // the calculation sheet as a PDF page, named after the title
-    // "Lote (CSV)": asks for the input and the output file, the output's
-    // name suggested from the input's, and starts the run on a thread of
-    // its own; nothing when either dialog was cancelled. The window shows
-    // its progress and, when it has finished, its summary.
+    // "Lote (CSV)": asks for the input file, the units of its columns whose
+    // header names none (the window's shown first; those the header names
+    // shown fixed), and the output file, its name suggested from the
+    // input's, and starts the run on a thread of its own; nothing when any
+    // dialog was cancelled. The window shows its progress and, when it has
+    // finished, its summary.
     std::shared_ptr<BatchJob> startBatch();
     // "Usar" in the sizing dialog: method 1 with the chosen width (through
     // the size list where it is one of its sizes), the roughness, slope and
@@ -219,6 +221,9 @@ class MainWindowModel {
 
   private:
     enum class FileDialog { Save, Open };
+    // The batch's units dialog for the file at `input`; nothing when
+    // cancelled.
+    std::optional<units::UnidadesActuales> chooseBatchUnits(const std::string& input);
     // The path chosen in a file dialog, empty when cancelled.
     std::string chooseFile(FileDialog dialog);
     sheet::BoxTexts boxTexts() const;

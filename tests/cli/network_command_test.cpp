@@ -59,6 +59,8 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
     const std::string cycle = write("ciclo.csv", "id,from,to,length,Q\nR1,A,B,10,1\nR2,B,A,10,1\n");
     const std::string cycleNodes = write("ciclo-pozos.csv", "id,ground\nA,10\nB,9\n");
     const std::string noFromTo = write("sin.csv", "id,length,Q\nR1,10,1\n");
+    const std::string redNodes = write("red_nodes.csv", read(nodes));
+    const std::string escape = write("escape.csv", "id,from,to,length\nR\x1b]0;x\x07,A,Z,10\n");
     const std::string noRoughness = write("sin-n.csv", "id,from,to,length,Q\nR1,A,B,10,1\n");
     struct Row {
         std::string name;
@@ -82,6 +84,12 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
         {"FillingAboveThePeak", {"network", reaches, "--nodes", nodes, "--max-filling", "0.99"}, 2, "--max-filling"},
         {"NegativeCover", {"network", reaches, "--nodes", nodes, "--cover", "-1"}, 2, "--cover"},
         {"LayerOfACsv", {"network", reaches, "--layer", "tramos"}, 2, "no layers"},
+        {"OutputOverTheInput", {"network", cycle, "--nodes", cycleNodes, "-o", cycle}, 2, "is an input file"},
+        {"NodesOverTheInput",
+         {"network", reaches, "--nodes", redNodes, "-o", (folder / "red.csv").string()},
+         2,
+         "red_nodes.csv is an input file"},
+        {"EscapedIds", {"network", escape, "--nodes", cycleNodes, "--n", "0.013"}, 2, "R\\x1b]0;x\\x07 (Z)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
