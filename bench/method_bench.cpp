@@ -118,7 +118,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -159,6 +159,10 @@ int main(int argc, char** argv)
     }
     if (!law.empty())
         std::printf("\n  largest: %.2f x\n", *std::max_element(law.begin(), law.end()));
+    const auto method1 = reporter.times.find("typical/method1");
+    const auto reach = reporter.times.find("network/reach/2000");
+    if (method1 != reporter.times.end() && reach != reporter.times.end() && method1->second > 0)
+        std::printf("\nnetwork design per reach / typical/method1: %.1f x\n", reach->second / 2000 / method1->second);
     std::printf("\nplain counted loops / program (same run, same results):\n");
     for (const auto& [name, time] : reporter.times) {
         const std::string suffix = "/plain";

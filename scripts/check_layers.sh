@@ -2,11 +2,12 @@
 # Fails when a source file includes a header of a layer above its own:
 # every include points down (or sideways, within a floor). The floors, from
 # the bottom:
-#   text, engine, units, sheet, {files, reports, batch}, drawing,
+#   text, engine, units, sheet, {files, reports, batch, network}, {drawing, gis},
 #   {print, ui}, {ui/qt, cli, python}
 # The toolkit-free window model (ui) sits beside print; only ui/qt paints.
-# The Python module is a front end beside cli that links no toolkit: it
-# includes neither ui, print nor cli (whose library links Qt for --pdf).
+# The Python module is a front end beside cli that links no toolkit and no
+# GDAL: it includes neither ui, print, gis nor cli (whose library links Qt
+# for --pdf).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,8 +18,8 @@ floor() {
     reference) echo 1 ;;
     units) echo 2 ;;
     sheet) echo 3 ;;
-    files | reports | batch) echo 4 ;;
-    drawing) echo 5 ;;
+    files | reports | batch | network) echo 4 ;;
+    drawing | gis) echo 5 ;;
     print | ui) echo 6 ;;
     ui/qt | cli | python) echo 7 ;;
     *) echo "" ;;
@@ -46,7 +47,7 @@ while IFS= read -r file; do
     [[ -n "$to_floor" ]] || continue
     if (( to_floor > from_floor )) || { [[ "$to" == ui/qt && "$from" != ui/qt ]]; } ||
        { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; } ||
-       { [[ "$from" == python && ( "$to" == ui* || "$to" == print || "$to" == cli ) ]]; } ||
+       { [[ "$from" == python && ( "$to" == ui* || "$to" == print || "$to" == gis || "$to" == cli ) ]]; } ||
        { [[ "$to" == python && "$from" != python ]]; }; then
       echo "$file includes $header: $to is above $from" >&2
       bad=1

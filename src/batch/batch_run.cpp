@@ -2,6 +2,7 @@
 
 #include "batch/csv_reader.h"
 #include "batch/row_writer.h"
+#include "engine/vector_state.h"
 #include "sheet/calculation.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
@@ -12,15 +13,23 @@
 #include <cmath>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace tubrix::batch {
 
 namespace {
 
+// A chunk holds at most this many rows, and stops taking rows once it holds
+// this many bytes of cells; the chunks in flight together hold at most
+// about kInFlightBytes. Rows of an inventory are a hundred bytes: a chunk is
+// then 1024 rows, and only hostile rows (a megabyte each) make it shorter.
 constexpr std::size_t kChunkRows = 1024;
+constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kInFlightBytes = 2 * 1024 * 1024;
 
 // What each input column is.
 struct Column {
@@ -33,6 +42,7 @@ struct Column {
 struct Header {
     std::vector<Column> columns;
     int methodColumn = -1;
+    int idColumn = -1;              // a column named "id" (any case), whose cell names a refused row
     std::map<int, int> columnOfRow; // sheet row -> input column
 };
 
@@ -46,14 +56,22 @@ struct Context {
 struct InputRow {
     long line = 0;
     std::vector<std::string> fields;
-    bool incomplete = false; // the file ended inside this row
-    bool tooLong = false;
+    CsvReader::Result read = CsvReader::Result::Record;
+};
+
+struct Chunk {
+    std::vector<InputRow> rows;
+    std::size_t endBytes = 0;  // input bytes up to the end of its last row
+    std::size_t heldBytes = 0; // what its cells hold
 };
 
 struct RowResult {
     std::string text;   // the output line, with its line end
     std::string reason; // empty when calculated
+    std::string status; // the refused row's status
+    std::string id;     // the refused row's id cell
     long line = 0;
+    bool extraCells = false; // cells beyond the header's columns
 };
 
 std::string trimmed(const std::string& text)
@@ -64,67 +82,140 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The bytes a row's cells hold: the room of its list of strings, and each
+// string's room beyond what the string itself holds in place.
+std::size_t heldBytes(const std::vector<std::string>& fields)
+{
+    constexpr std::size_t kInPlace = 15; // the characters a string keeps without a block of its own
+    std::size_t bytes = sizeof(InputRow) + fields.capacity() * sizeof(std::string);
+    for (const std::string& field : fields)
+        if (field.capacity() > kInPlace)
+            bytes += field.capacity() + 1;
+    return bytes;
+}
+
 RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
                      const std::string& reason)
 {
-    return {context.writer.refused(input.line, input.fields, status), reason, input.line};
+    RowResult r{context.writer.refused(input.line, input.fields, status), reason, status, {}, input.line, false};
+    if (context.header.idColumn >= 0 && context.header.idColumn < static_cast<int>(input.fields.size()))
+        r.id = trimmed(input.fields[context.header.idColumn]);
+    return r;
 }
 
-RowResult processRow(InputRow input, const Context& context)
+RowResult processRow(const InputRow& raw, const Context& context)
 {
     // Decoded here, on the worker: the reading thread only splits records.
-    for (std::string& field : input.fields)
-        field = text::utf8OrWindows1252(field);
+    InputRow input;
+    input.line = raw.line;
+    input.read = raw.read;
+    input.fields.reserve(raw.fields.size());
+    for (const std::string& field : raw.fields)
+        input.fields.push_back(text::utf8OrWindows1252(field));
+    const bool extraCells = input.fields.size() > context.header.columns.size();
     const std::string bad(sheet::status::kBadData);
-    if (input.incomplete)
-        return refusedRow(input, context, bad + ": la fila termina a mitad (fin del fichero dentro de unas comillas)",
-                          bad + ": fila incompleta");
-    if (input.tooLong)
-        return refusedRow(input, context, bad + ": fila demasiado larga", bad + ": fila demasiado larga");
+    RowResult result;
     const Header& header = context.header;
     auto cell = [&](int column) {
         return column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column]) : std::string();
     };
+    // A cell quoted in a status: never a control character of the file.
+    auto quoted = [](const std::string& text) { return "\"" + text::escapedControls(text) + "\""; };
 
-    const std::string methodText = cell(header.methodColumn);
-    const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
-    if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
-        *methodValue > sheet::kMethodCount)
-        return refusedRow(input, context, bad + ": columna method (\"" + methodText + "\" no es un método de 1 a 13)",
-                          bad + ": columna method");
-    const int method = static_cast<int>(*methodValue);
-
-    engine::HojaCalculo record;
-    for (size_t k = 0; k < header.columns.size(); ++k)
-        if (header.columns[k].kind == Column::Kind::Title)
-            record.Titulo = text::singleLineText(cell(static_cast<int>(k)));
-    for (int row : sheet::inputRows(method)) {
-        const sheet::NumericRow* field = sheet::numericRowAt(row);
-        const auto column = header.columnOfRow.find(row);
-        if (column == header.columnOfRow.end())
-            return refusedRow(input, context, bad + ": falta la columna " + std::string(field->field),
-                              bad + ": falta la columna " + std::string(field->field));
-        const std::string text = cell(column->second);
-        const std::optional<double> value = sheet::parseNumber(text, context.decimal);
-        if (!value)
-            return refusedRow(input, context,
-                              bad + ": columna " + std::string(field->field) + " (\"" + text + "\" no es un número)",
-                              bad + ": columna " + std::string(field->field));
-        record.*field->member = *value;
+    if (input.read == CsvReader::Result::Incomplete)
+        result = refusedRow(input, context, bad + ": la fila termina a mitad (fin del fichero dentro de unas comillas)",
+                            bad + ": fila incompleta");
+    else if (input.read == CsvReader::Result::TooLong)
+        result =
+            refusedRow(input, context, bad + ": fila demasiado larga (más de 1 MiB)", bad + ": fila demasiado larga");
+    else if (input.read == CsvReader::Result::TooWide)
+        result =
+            refusedRow(input, context, bad + ": fila con más de " + std::to_string(CsvReader::kMaxFields) + " celdas",
+                       bad + ": fila con demasiadas celdas");
+    else {
+        const std::string methodText = cell(header.methodColumn);
+        const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
+        if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
+            *methodValue > sheet::kMethodCount) {
+            result = refusedRow(input, context,
+                                bad + ": columna method (" + quoted(methodText) + " no es un método de 1 a 13)",
+                                bad + ": columna method");
+        } else {
+            const int method = static_cast<int>(*methodValue);
+            engine::HojaCalculo record;
+            for (size_t k = 0; k < header.columns.size(); ++k)
+                if (header.columns[k].kind == Column::Kind::Title)
+                    record.Titulo = text::singleLineText(cell(static_cast<int>(k)));
+            bool read = true;
+            for (int row : sheet::inputRows(method)) {
+                const sheet::NumericRow* field = sheet::numericRowAt(row);
+                const auto column = header.columnOfRow.find(row);
+                if (column == header.columnOfRow.end()) {
+                    result = refusedRow(input, context, bad + ": falta la columna " + std::string(field->field),
+                                        bad + ": falta la columna " + std::string(field->field));
+                    read = false;
+                    break;
+                }
+                const std::string text = cell(column->second);
+                const std::optional<double> value = sheet::parseNumber(text, context.decimal);
+                if (!value) {
+                    result = refusedRow(input, context,
+                                        bad + ": columna " + std::string(field->field) + " (" + quoted(text) +
+                                            " no es un número)",
+                                        bad + ": columna " + std::string(field->field));
+                    read = false;
+                    break;
+                }
+                record.*field->member = *value;
+            }
+            if (read) {
+                const sheet::CalculationResult calculation = sheet::runCalculation(record, method, context.factors);
+                if (calculation.outcome != sheet::Outcome::Calculated)
+                    result = refusedRow(input, context, calculation.status, calculation.status);
+                else
+                    result = {context.writer.calculated(input.line, input.fields, record, calculation),
+                              {},
+                              {},
+                              {},
+                              input.line,
+                              false};
+            }
+        }
     }
-    const sheet::CalculationResult result = sheet::runCalculation(record, method, context.factors);
-    if (result.outcome != sheet::Outcome::Calculated)
-        return refusedRow(input, context, result.status, result.status);
-    return {context.writer.calculated(input.line, input.fields, record, result), {}, input.line};
+    result.extraCells = extraCells;
+    return result;
 }
 
-std::vector<RowResult> processChunk(std::vector<InputRow>& rows, const Context& context)
-{
+// The rows of a chunk from `from` on. On a worker thread an allocation
+// that fails (a worker's own memory arena may be refused under a limit on
+// memory) ends the chunk early, and the calling thread does the rest; on
+// the calling thread it is thrown.
+struct ChunkResults {
     std::vector<RowResult> results;
-    results.reserve(rows.size());
-    for (InputRow& row : rows)
-        results.push_back(processRow(std::move(row), context));
-    return results;
+    bool outOfMemory = false; // only the first results.size() rows were done
+};
+
+ChunkResults processChunk(const std::vector<InputRow>& rows, const Context& context, std::size_t from, bool worker)
+{
+    ChunkResults done;
+    try {
+        done.results.reserve(rows.size() - from);
+        for (std::size_t k = from; k < rows.size(); ++k)
+            done.results.push_back(processRow(rows[k], context));
+    } catch (const std::bad_alloc&) {
+        if (!worker)
+            throw;
+        done.outOfMemory = true;
+    }
+    return done;
 }
 
 bool isEmptyRow(const std::vector<std::string>& fields)
@@ -132,30 +223,285 @@ bool isEmptyRow(const std::vector<std::string>& fields)
     return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return trimmed(f).empty(); });
 }
 
-Header readHeader(const std::vector<std::string>& names, BatchSummary& summary)
+// The first line of the file that is not blank, up to its line end (CR LF,
+// LF or CR) outside quotes.
+struct RawHeader {
+    enum class Outcome { Read, Empty, OnlyBlankLines, TooLong };
+    Outcome outcome = Outcome::Read;
+    std::string text;
+    long line = 1;          // its line in the file
+    long nextLine = 2;      // the line after it
+    std::size_t bytes = 0;  // bytes consumed, its line end included
+    bool utf16Mark = false; // the file begins with a UTF-16 byte-order mark
+};
+
+bool isBlankLine(const std::string& text)
 {
+    return text.find_first_not_of(" \t,;") == std::string::npos;
+}
+
+RawHeader readRawHeader(std::streambuf& in)
+{
+    constexpr int kEof = std::char_traits<char>::eof();
+    RawHeader h;
+    long line = 1;
+    bool anyByte = false;
+    for (bool first = true;; first = false) {
+        std::string text;
+        bool quoted = false;
+        long breaksInside = 0;
+        int c = kEof;
+        while ((c = in.sbumpc()) != kEof) {
+            ++h.bytes;
+            anyByte = true;
+            if (c == '"')
+                quoted = !quoted;
+            if (c == '\r' && in.sgetc() == '\n' && !quoted) {
+                in.sbumpc();
+                ++h.bytes;
+                break;
+            }
+            if (!quoted && (c == '\n' || c == '\r'))
+                break;
+            if (c == '\n' || (c == '\r' && in.sgetc() != '\n'))
+                ++breaksInside;
+            if (text.size() >= CsvReader::kMaxRecordBytes) {
+                h.outcome = RawHeader::Outcome::TooLong;
+                return h;
+            }
+            text += static_cast<char>(c);
+        }
+        if (first && (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))) {
+            h.utf16Mark = true;
+            return h;
+        }
+        if (first && text.starts_with("\xEF\xBB\xBF"))
+            text.erase(0, 3);
+        if (!isBlankLine(text)) {
+            h.text = std::move(text);
+            h.line = line;
+            h.nextLine = line + breaksInside + 1;
+            return h;
+        }
+        line += breaksInside + 1;
+        if (c == kEof) {
+            h.outcome = anyByte ? RawHeader::Outcome::OnlyBlankLines : RawHeader::Outcome::Empty;
+            return h;
+        }
+    }
+}
+
+std::string magnitudeWord(units::Magnitud m)
+{
+    switch (m) {
+    case units::Magnitud::Caudal: return "discharge";
+    case units::Magnitud::Velocidad: return "velocity";
+    case units::Magnitud::Geometria: return "geometry";
+    case units::Magnitud::Calado: return "depth";
+    case units::Magnitud::Pendiente: return "slope";
+    case units::Magnitud::Area: return "area";
+    case units::Magnitud::Ninguna:
+    case units::Magnitud::Angulo: break;
+    }
+    return "";
+}
+
+// A unit name as the header may write it: any case, 3 and 2 for ³ and ².
+std::string unitKey(const std::string& name)
+{
+    std::string key = lowerAscii(trimmed(name));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"³", "3"}, {"²", "2"}})
+        for (size_t at = key.find(from); at != std::string::npos; at = key.find(from, at))
+            key.replace(at, from.size(), to);
+    return key;
+}
+
+// The position of the unit of magnitude `m` named `name`; 0 for none.
+int unitNamed(const units::TablasUnidades& tables, units::Magnitud m, const std::string& name)
+{
+    for (int k = 1; k <= tables.NumUnidades(m); ++k)
+        if (unitKey(tables.find(m, k)->Nombre) == unitKey(name))
+            return k;
+    return 0;
+}
+
+std::string unitList(const units::TablasUnidades& tables, units::Magnitud m)
+{
+    std::string list;
+    for (int k = 1; k <= tables.NumUnidades(m); ++k)
+        list += (k > 1 ? ", " : "") + tables.find(m, k)->Nombre;
+    return list;
+}
+
+// "Q (l/s)" as the field "Q" and the unit "l/s"; false for a name without
+// a unit in parentheses at its end.
+bool splitUnit(const std::string& name, std::string& base, std::string& unit)
+{
+    const size_t open = name.rfind('(');
+    if (name.empty() || name.back() != ')' || open == std::string::npos)
+        return false;
+    base = trimmed(name.substr(0, open));
+    unit = trimmed(name.substr(open + 1, name.size() - open - 2));
+    return !base.empty();
+}
+
+std::string shown(const std::string& name)
+{
+    return "\"" + text::escapedControls(name) + "\"";
+}
+
+struct HeaderRead {
+    BatchSummary summary;
     Header header;
+    std::size_t bytes = 0; // the header's bytes, line end included
+    long nextLine = 2;     // the line after the header
+    bool stoppedBefore = false;
+};
+
+bool unreadable(BatchSummary& summary, std::string why)
+{
+    summary.readable = false;
+    summary.fileError = std::move(why);
+    return false;
+}
+
+// Tells the columns apart and settles the units the file is read in.
+bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, HeaderRead& h)
+{
+    BatchSummary& summary = h.summary;
+    Header& header = h.header;
+    // The column that named each magnitude's unit first.
+    std::array<int, units::kSheetMagnitudeCount> unitColumn;
+    unitColumn.fill(-1);
+    std::map<int, int> firstOfRow; // sheet row -> first column naming it
+    int titleColumn = -1;
     for (size_t k = 0; k < names.size(); ++k) {
         Column column;
         column.name = trimmed(text::utf8OrWindows1252(names[k]));
-        if (column.name == "method" || column.name == "Metodo" || column.name == "metodo") {
+        const int place = static_cast<int>(k) + 1;
+        std::string base, unit;
+        const sheet::NumericRow* row = sheet::numericRowNamed(column.name);
+        if (!row && splitUnit(column.name, base, unit)) {
+            row = sheet::numericRowNamed(base);
+            if (row && row->magnitude == units::Magnitud::Ninguna)
+                return unreadable(summary, "column " + std::to_string(place) + ", " + shown(column.name) + ": " +
+                                               std::string(row->field) + " has no unit");
+            if (row) {
+                const units::Magnitud m = row->magnitude;
+                const int position = unitNamed(tables, m, unit);
+                if (position == 0)
+                    return unreadable(summary, "column " + std::to_string(place) + ", " + shown(column.name) + ": " +
+                                                   shown(unit) + " is not a unit of " + magnitudeWord(m) + " (" +
+                                                   unitList(tables, m) + ")");
+                int& first = unitColumn[units::slot(m)];
+                if (first >= 0 && summary.units[m] != position)
+                    return unreadable(summary, "columns " + shown(header.columns[first].name) + " and " +
+                                                   shown(column.name) + " give " + magnitudeWord(m) +
+                                                   " in two units: a file gives each magnitude in one unit");
+                if (first < 0) {
+                    first = static_cast<int>(k);
+                    summary.units.set(tables, m, position);
+                    summary.unitFromHeader[units::slot(m)] = true;
+                }
+            }
+        }
+        const std::string lower = lowerAscii(column.name);
+        if (lower == "method" || lower == "metodo" || lower == "método") {
             if (header.methodColumn < 0) {
                 column.kind = Column::Kind::Method;
                 header.methodColumn = static_cast<int>(k);
+            } else {
+                summary.headerNotes.push_back("column " + std::to_string(place) + ", " + shown(column.name) +
+                                              ", names the method again: column " +
+                                              std::to_string(header.methodColumn + 1) +
+                                              " is read, this one is carried through");
             }
         } else if (column.name == "Titulo") {
-            column.kind = Column::Kind::Title;
-        } else if (const sheet::NumericRow* row = sheet::numericRowNamed(column.name);
-                   row && !header.columnOfRow.count(row->row)) {
-            column.kind = Column::Kind::Field;
-            column.row = row;
-            header.columnOfRow[row->row] = static_cast<int>(k);
+            if (titleColumn < 0) {
+                column.kind = Column::Kind::Title;
+                titleColumn = static_cast<int>(k);
+            }
+        } else if (row) {
+            if (const auto first = firstOfRow.find(row->row); first != firstOfRow.end()) {
+                summary.headerNotes.push_back("column " + std::to_string(place) + ", " + shown(column.name) +
+                                              ", names " + std::string(row->field) + " again: column " +
+                                              std::to_string(first->second + 1) +
+                                              " is read, this one is carried through");
+            } else {
+                column.kind = Column::Kind::Field;
+                column.row = row;
+                firstOfRow[row->row] = static_cast<int>(k);
+                header.columnOfRow[row->row] = static_cast<int>(k);
+            }
+        } else {
+            summary.unusedColumns.push_back(text::escapedControls(column.name));
         }
-        if (column.kind == Column::Kind::Other)
-            summary.unusedColumns.push_back(column.name);
+        if (header.idColumn < 0 && lower == "id")
+            header.idColumn = static_cast<int>(k);
         header.columns.push_back(column);
     }
-    return header;
+    if (header.methodColumn < 0)
+        return unreadable(summary, "the header row has no 'method' column (columns: " + text::escapedControls([&] {
+                                       std::string all;
+                                       for (const Column& c : header.columns)
+                                           all += (all.empty() ? "" : " ") + c.name;
+                                       return all;
+                                   }()) +
+                                       ")");
+    return true;
+}
+
+HeaderRead readHeader(std::istream& in, const units::TablasUnidades& tables, const BatchOptions& options)
+{
+    HeaderRead h;
+    BatchSummary& summary = h.summary;
+    summary.units = options.units;
+    const RawHeader raw = readRawHeader(*in.rdbuf());
+    h.bytes = raw.bytes;
+    h.nextLine = raw.nextLine;
+    if (options.stop && options.stop->load() != StopRequest::None && raw.text.empty()) {
+        h.stoppedBefore = true;
+        return h;
+    }
+    if (raw.utf16Mark) {
+        unreadable(summary, "the file is UTF-16 text (it begins with a UTF-16 byte-order mark): save it as CSV in "
+                            "UTF-8 or the spreadsheet's usual CSV");
+        return h;
+    }
+    switch (raw.outcome) {
+    case RawHeader::Outcome::Read: break;
+    case RawHeader::Outcome::Empty:
+        unreadable(summary, "the file is empty: a header row naming the columns is needed");
+        return h;
+    case RawHeader::Outcome::OnlyBlankLines:
+        unreadable(summary, "the file holds only blank lines: a header row naming the columns is needed");
+        return h;
+    case RawHeader::Outcome::TooLong:
+        unreadable(summary, "the first line is not a header row: it is longer than 1 MiB");
+        return h;
+    }
+    if (raw.text.find('\0') != std::string::npos) {
+        unreadable(summary, "the header row holds NUL bytes: is the file UTF-16 text? Save it as CSV in UTF-8 or "
+                            "the spreadsheet's usual CSV");
+        return h;
+    }
+    // The header line decides the file's kind: its separator, and with it
+    // the decimal mark (';' goes with the comma).
+    summary.separator = options.separator.value_or(detectSeparator(raw.text));
+    summary.decimal = options.decimal.value_or(summary.separator == ';' ? sheet::NumberFormat::comma()
+                                                                        : sheet::NumberFormat::point());
+    std::istringstream headerStream(raw.text);
+    CsvReader headerReader(headerStream, summary.separator, raw.line);
+    std::vector<std::string> names;
+    if (headerReader.next(names) == CsvReader::Result::TooWide) {
+        unreadable(summary, "the header row has more than " + std::to_string(CsvReader::kMaxFields) +
+                                " columns: a network's file has tens");
+        return h;
+    }
+    summary.columns = names.size();
+    if (readColumns(names, tables, h))
+        summary.headerRead = true;
+    return h;
 }
 
 } // namespace
@@ -165,117 +511,152 @@ std::string describeDialect(char separator, const sheet::NumberFormat& decimal)
     return std::string("'") + separator + "' between cells, '" + decimal.decimalSeparator + "' as decimal mark";
 }
 
+BatchSummary readBatchHeader(std::istream& in, const units::TablasUnidades& tables, const BatchOptions& options)
+{
+    return readHeader(in, tables, options).summary;
+}
+
 BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
                       const BatchOptions& options)
 {
-    BatchSummary summary;
-    // The header line decides the file's kind: its separator, and with it
-    // the decimal mark (';' goes with the comma).
-    std::string headerLine;
-    for (int c; (c = in.get()) != std::char_traits<char>::eof() && c != '\n';) {
-        if (headerLine.size() >= CsvReader::kMaxRecordBytes) {
-            summary.readable = false;
-            summary.fileError = "the first line is not a header row: it is longer than 1 MiB";
-            return summary;
-        }
-        headerLine += static_cast<char>(c);
-    }
-    if (headerLine.empty()) {
-        summary.readable = false;
-        summary.fileError = "the file is empty: a header row naming the columns is needed";
+    // This thread and the workers it starts compute at full speed whatever
+    // ran on it before (see engine/vector_state.h).
+    engine::clearUpperVectorState();
+    auto stopRequest = [&options] {
+        return options.stop ? options.stop->load(std::memory_order_relaxed) : StopRequest::None;
+    };
+
+    HeaderRead headerRead = readHeader(in, tables, options);
+    BatchSummary& summary = headerRead.summary;
+    if (headerRead.stoppedBefore) {
+        summary.stopped = true;
+        summary.abandoned = stopRequest() == StopRequest::Abandon;
         return summary;
     }
-    const std::size_t headerBytes = headerLine.size() + 1;
-    if (headerLine.starts_with("\xEF\xBB\xBF"))
-        headerLine.erase(0, 3);
-    if (!headerLine.empty() && headerLine.back() == '\r')
-        headerLine.pop_back();
-    summary.separator = options.separator.value_or(detectSeparator(headerLine));
-    summary.decimal = options.decimal.value_or(summary.separator == ';' ? sheet::NumberFormat::comma()
-                                                                        : sheet::NumberFormat::point());
-    std::istringstream headerStream(headerLine);
-    CsvReader headerReader(headerStream, summary.separator);
-    std::vector<std::string> names;
-    headerReader.next(names);
-    const Header header = readHeader(names, summary);
-    if (header.methodColumn < 0) {
-        summary.readable = false;
-        summary.fileError = "the header row has no 'method' column (columns: " + headerLine + ")";
+    if (!summary.readable)
         return summary;
-    }
 
     std::vector<std::string> inputNames;
-    for (const Column& column : header.columns)
+    for (const Column& column : headerRead.header.columns)
         inputNames.push_back(column.name);
-    const Context context{
-        header, units::refreshFactors(tables, options.units), summary.decimal,
-        RowWriter(std::move(inputNames), tables, options.units, summary.separator, summary.decimal, options.json)};
+    OutputColumns columns = outputColumns(inputNames, tables, summary.units);
+    summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
+    const Context context{headerRead.header, units::refreshFactors(tables, summary.units), summary.decimal,
+                          RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
     out << context.writer.header();
 
-    CsvReader reader(in, summary.separator, 2);
-    const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::deque<std::future<std::vector<RowResult>>> inFlight;
+    CsvReader reader(in, summary.separator, headerRead.nextLine);
+    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    struct InFlight {
+        std::future<ChunkResults> results;
+        std::shared_ptr<Chunk> chunk;
+    };
+    std::deque<InFlight> inFlight;
+    std::size_t bytesInFlight = 0;
     bool inputDone = false;
 
-    auto writeResults = [&](const std::vector<RowResult>& results) {
+    auto writeResults = [&](const std::vector<RowResult>& results, std::size_t endBytes) {
         for (const RowResult& r : results) {
             out << r.text;
             ++summary.rows;
             summary.lastLine = r.line;
-            if (r.reason.empty())
+            if (r.extraCells && summary.rowsWithExtraCells++ == 0)
+                summary.firstLineWithExtraCells = r.line;
+            if (r.reason.empty()) {
                 ++summary.calculated;
-            else
-                ++summary.refused[r.reason];
+                continue;
+            }
+            ++summary.refused[r.reason];
+            if (summary.firstRefused.size() < kNamedRefusals)
+                summary.firstRefused.push_back({r.line, r.id, r.status});
         }
+        if (!out)
+            summary.outputFailed = true;
         if (options.progress)
-            options.progress({summary.rows, headerBytes + reader.bytesRead()});
+            options.progress({summary.rows, headerRead.bytes + endBytes});
+    };
+    auto writeFront = [&] {
+        InFlight front = std::move(inFlight.front());
+        inFlight.pop_front();
+        bytesInFlight -= front.chunk->heldBytes;
+        ChunkResults done = front.results.get();
+        if (done.outOfMemory) {
+            // The worker had no memory of its own: this thread finishes the
+            // chunk, and does the rest of the run alone, once the other
+            // workers have ended and given their memory back.
+            threads = 1;
+            for (InFlight& other : inFlight)
+                other.results.wait();
+            ChunkResults rest = processChunk(front.chunk->rows, context, done.results.size(), false);
+            std::move(rest.results.begin(), rest.results.end(), std::back_inserter(done.results));
+        }
+        writeResults(done.results, front.chunk->endBytes);
     };
 
-    while (!inputDone || !inFlight.empty()) {
-        // Keep every core busy with a chunk and one more waiting, no more:
-        // memory stays the same for any length of file.
-        while (!inputDone && inFlight.size() < 2 * threads) {
-            if (options.stop && options.stop->load()) {
-                summary.stopped = true;
-                inputDone = true;
-                break;
-            }
-            auto chunk = std::make_shared<std::vector<InputRow>>();
-            while (chunk->size() < kChunkRows) {
+    while ((!inputDone || !inFlight.empty()) && !summary.outputFailed) {
+        // Keep every core busy with a chunk and one more waiting, no more,
+        // and never more than kInFlightBytes of cells: memory stays the
+        // same for any length of file and any shape of row.
+        while (!inputDone && inFlight.size() < 2 * threads && bytesInFlight < kInFlightBytes) {
+            auto chunk = std::make_shared<Chunk>();
+            while (chunk->rows.size() < kChunkRows && chunk->heldBytes < kChunkBytes) {
+                // A stop is seen between any two records, blank ones too.
+                if (stopRequest() != StopRequest::None) {
+                    summary.stopped = true;
+                    inputDone = true;
+                    break;
+                }
                 InputRow row;
-                const CsvReader::Result read = reader.next(row.fields);
+                row.read = reader.next(row.fields);
                 row.line = reader.line();
-                if (read == CsvReader::Result::End) {
+                if (row.read == CsvReader::Result::End) {
+                    // An input cut short by a stop (a pipe whose writer the
+                    // same Ctrl-C ended) is no complete run.
+                    summary.stopped = stopRequest() != StopRequest::None;
                     inputDone = true;
                     break;
                 }
-                row.incomplete = read == CsvReader::Result::Incomplete;
-                row.tooLong = read == CsvReader::Result::TooLong;
-                if (read == CsvReader::Result::Record && isEmptyRow(row.fields))
+                if (row.read == CsvReader::Result::Record && isEmptyRow(row.fields))
                     continue;
-                chunk->push_back(std::move(row));
-                if (read == CsvReader::Result::Incomplete) {
+                chunk->heldBytes += heldBytes(row.fields);
+                chunk->rows.push_back(std::move(row));
+                if (chunk->rows.back().read == CsvReader::Result::Incomplete) {
                     inputDone = true;
                     break;
                 }
             }
-            if (chunk->empty())
+            chunk->endBytes = reader.bytesRead();
+            if (chunk->rows.empty())
                 continue;
-            if (threads == 1) {
-                writeResults(processChunk(*chunk, context));
-                continue;
+            if (threads > 1) {
+                try {
+                    inFlight.push_back(
+                        {std::async(std::launch::async,
+                                    [chunk, &context] { return processChunk(chunk->rows, context, 0, true); }),
+                         chunk});
+                    bytesInFlight += chunk->heldBytes;
+                    continue;
+                } catch (const std::system_error&) {
+                    // No thread to be had (a limit on processes or on
+                    // memory): the run goes on on this one.
+                    threads = 1;
+                }
             }
-            inFlight.push_back(
-                std::async(std::launch::async, [chunk, &context] { return processChunk(*chunk, context); }));
+            while (!inFlight.empty() && !summary.outputFailed)
+                writeFront();
+            if (!summary.outputFailed)
+                writeResults(processChunk(chunk->rows, context, 0, false).results, chunk->endBytes);
         }
-        if (!inFlight.empty()) {
-            writeResults(inFlight.front().get());
-            inFlight.pop_front();
-        }
+        if (!inFlight.empty())
+            writeFront();
     }
     out.flush();
+    if (!out)
+        summary.outputFailed = true;
+    summary.abandoned = summary.stopped && stopRequest() == StopRequest::Abandon;
+    summary.linesRead = reader.linesRead();
     if (options.progress)
-        options.progress({summary.rows, headerBytes + reader.bytesRead()});
+        options.progress({summary.rows, headerRead.bytes + reader.bytesRead()});
     return summary;
 }
 

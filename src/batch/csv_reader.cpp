@@ -12,17 +12,20 @@ CsvReader::CsvReader(std::istream& in, char separator, long firstLine)
 int CsvReader::get()
 {
     const int c = m_in.rdbuf()->sbumpc();
-    if (c != std::char_traits<char>::eof()) {
+    if (c != std::char_traits<char>::eof())
         ++m_bytes;
-        if (c == '\n')
-            ++m_line;
-    }
     return c;
 }
 
 int CsvReader::peek()
 {
     return m_in.rdbuf()->sgetc();
+}
+
+void CsvReader::endOfLineAfterCarriageReturn()
+{
+    if (peek() == '\n')
+        get();
 }
 
 CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
@@ -36,7 +39,8 @@ CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
     std::size_t size = 0;
     bool quoted = false; // inside a quoted field
     bool fieldStart = true;
-    bool tooLong = false;
+    bool tooLong = false, tooWide = false;
+    auto keep = [&] { return !tooLong && !tooWide; };
     for (;;) {
         const int c = get();
         if (c == kEof) {
@@ -44,23 +48,27 @@ CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
                 return Result::Incomplete;
             break;
         }
-        if (++size > kMaxRecordBytes && !tooLong) {
+        if (++size > kMaxRecordBytes && keep()) {
             tooLong = true;
-            fields.clear();
-            fields.emplace_back();
+            std::vector<std::string>().swap(fields); // what it held is given back at once
         }
         if (quoted) {
             if (c == '"') {
                 if (peek() == '"') {
                     get();
-                    if (!tooLong)
+                    if (keep())
                         fields.back() += '"';
                 } else {
                     quoted = false;
                 }
-            } else if (!tooLong) {
-                fields.back() += static_cast<char>(c);
+                continue;
             }
+            // A line break inside quotes is the field's own; it still
+            // counts as a line of the file.
+            if (c == '\n' || (c == '\r' && peek() != '\n'))
+                ++m_line;
+            if (keep())
+                fields.back() += static_cast<char>(c);
             continue;
         }
         if (c == '"' && fieldStart) {
@@ -69,23 +77,27 @@ CsvReader::Result CsvReader::next(std::vector<std::string>& fields)
             continue;
         }
         if (c == m_separator) {
-            if (!tooLong)
+            if (fields.size() >= kMaxFields && keep()) {
+                tooWide = true;
+                std::vector<std::string>().swap(fields);
+            }
+            if (keep())
                 fields.emplace_back();
             fieldStart = true;
             continue;
         }
-        if (c == '\r' && peek() == '\n')
-            continue; // CR LF: the LF ends the record
-        if (c == '\n')
+        if (c == '\n' || c == '\r') {
+            if (c == '\r')
+                endOfLineAfterCarriageReturn();
+            ++m_line;
             break;
+        }
         fieldStart = false;
-        if (!tooLong)
+        if (keep())
             fields.back() += static_cast<char>(c);
     }
-    if (tooLong) {
-        fields.clear();
-        return Result::TooLong;
-    }
+    if (tooLong || tooWide)
+        return tooLong ? Result::TooLong : Result::TooWide;
     return Result::Record;
 }
 

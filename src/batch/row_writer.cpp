@@ -2,41 +2,118 @@
 
 #include "sheet/rows.h"
 #include "text/csv_cell.h"
+#include "text/encoding.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <set>
 
 namespace tubrix::batch {
 
 namespace {
 
-// A number for the output file: the shortest text that reads back as the
-// same double (up to 17 significant digits), with the file's decimal mark,
-// so that a later run or a check on the output sees exactly what was
-// computed.
-void appendNumberCell(std::string& out, double value, const sheet::NumberFormat& decimal)
+// A UTF-8 text as a JSON string, appended: the quote and the backslash
+// escaped, the control characters as \b \f \n \r \t or \u00XX, the rest
+// as it is; what the JSON library writes for it, without its copies (a
+// megabyte cell of control characters is six megabytes once written).
+void appendJsonString(std::string& out, std::string_view text)
 {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
-    const size_t dot = text.find('.');
-    if (dot == std::string_view::npos || decimal.decimalSeparator == ".") {
-        out += text;
-        return;
+    constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += kHex[static_cast<unsigned char>(c) >> 4];
+                out += kHex[static_cast<unsigned char>(c) & 0xF];
+            } else {
+                out += c;
+            }
+        }
     }
-    out += text.substr(0, dot);
-    out += decimal.decimalSeparator;
-    out += text.substr(dot + 1);
+    out += '"';
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string out;
+    appendJsonString(out, text);
+    return out;
+}
+
+// A number as the JSON library writes it: the shortest text that reads back
+// as the same double.
+std::string jsonNumber(double value)
+{
+    return nlohmann::json(value).dump();
+}
+
+// `name`, or the first of name_2, name_3, ... not yet taken; taken then.
+std::string unusedName(const std::string& name, std::set<std::string>& taken)
+{
+    std::string unique = name;
+    for (int k = 2; taken.count(unique); ++k)
+        unique = name + "_" + std::to_string(k);
+    taken.insert(unique);
+    return unique;
+}
+
+// A computed column's name, "y (m)" or "n", marked " calculated" before its
+// unit when an input column has it already.
+std::string computedName(std::string_view base, const std::string& unit, std::set<std::string>& taken)
+{
+    const std::string withUnit = unit.empty() ? std::string(base) : std::string(base) + " (" + unit + ")";
+    if (!taken.count(withUnit)) {
+        taken.insert(withUnit);
+        return withUnit;
+    }
+    const std::string marked = std::string(base) + " calculated" + (unit.empty() ? "" : " (" + unit + ")");
+    return unusedName(marked, taken);
 }
 
 } // namespace
 
-RowWriter::RowWriter(std::vector<std::string> inputNames, const units::TablasUnidades& tables,
-                     const units::UnidadesActuales& current, char separator, sheet::NumberFormat decimal, bool json)
-    : m_names(std::move(inputNames)), m_tables(tables), m_current(current), m_separator(separator),
-      m_decimal(std::move(decimal)), m_json(json)
+OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
+                            const units::UnidadesActuales& current)
 {
+    OutputColumns columns;
+    std::set<std::string> taken;
+    for (size_t k = 0; k < inputNames.size(); ++k) {
+        const std::string& name = inputNames[k];
+        const std::string unique = unusedName(name.empty() ? "column_" + std::to_string(k + 1) : name, taken);
+        const std::string place = "column " + std::to_string(k + 1);
+        if (name.empty())
+            columns.renamed.push_back(place + " has no name: \"" + unique + "\" in the output");
+        else if (unique != name)
+            columns.renamed.push_back(place + ", \"" + text::escapedControls(name) + "\", is \"" +
+                                      text::escapedControls(unique) + "\" in the output: its name is taken");
+        columns.input.push_back(unique);
+    }
+    columns.computed.push_back(computedName("status", "", taken));
+    columns.computed.push_back(computedName("TipoFlujo", "", taken));
+    for (const sheet::NumericRow& row : sheet::numericRows())
+        columns.computed.push_back(computedName(
+            row.field, row.magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row.magnitude),
+            taken));
+    columns.computed.push_back(computedName("y2", units::unitName(tables, current, units::Magnitud::Calado), taken));
+    return columns;
+}
+
+RowWriter::RowWriter(OutputColumns columns, char separator, sheet::NumberFormat decimal, bool json)
+    : m_columns(std::move(columns)), m_separator(separator), m_decimal(std::move(decimal)),
+      m_quoteNumbers(m_decimal.decimalSeparator.find(separator) != std::string::npos), m_json(json)
+{
+    for (const std::string& name : m_columns.input)
+        m_jsonKeys.push_back(jsonString(name) + ":");
 }
 
 std::string RowWriter::header() const
@@ -44,61 +121,62 @@ std::string RowWriter::header() const
     if (m_json)
         return {};
     std::string line;
-    for (const std::string& name : m_names)
-        line += text::csvCell(name, m_separator) + m_separator;
-    line += "status";
-    // The computed columns: the flow type, every numeric field of the
-    // record, and the other normal depth.
-    line += m_separator;
-    line += "TipoFlujo";
-    for (const sheet::NumericRow& row : sheet::numericRows()) {
-        std::string heading(row.field);
-        if (row.magnitude != units::Magnitud::Ninguna)
-            heading += " (" + units::unitName(m_tables, m_current, row.magnitude) + ")";
-        line += m_separator + text::csvCell(heading, m_separator);
+    for (const std::string& name : m_columns.input) {
+        line += text::csvCell(name, m_separator);
+        line += m_separator;
     }
-    line += m_separator +
-            text::csvCell("y2 (" + units::unitName(m_tables, m_current, units::Magnitud::Calado) + ")", m_separator);
+    for (size_t k = 0; k < m_columns.computed.size(); ++k) {
+        if (k > 0)
+            line += m_separator;
+        line += text::csvCell(m_columns.computed[k], m_separator);
+    }
     return line + "\r\n";
 }
 
 std::string RowWriter::calculated(long line, const std::vector<std::string>& fields, const engine::HojaCalculo& record,
                                   const sheet::CalculationResult& result) const
 {
-    return write(line, fields, result.status, &record, &result);
+    return m_json ? writeJson(line, fields, result.status, &record, &result)
+                  : write(line, fields, result.status, &record, &result);
 }
 
 std::string RowWriter::refused(long line, const std::vector<std::string>& fields, const std::string& status) const
 {
-    return write(line, fields, status, nullptr, nullptr);
+    return m_json ? writeJson(line, fields, status, nullptr, nullptr) : write(line, fields, status, nullptr, nullptr);
 }
 
-std::string RowWriter::write(long line, const std::vector<std::string>& fields, const std::string& status,
+// A number for the output file: the shortest text that reads back as the
+// same double (up to 17 significant digits), with the file's decimal mark,
+// so that a later run or a check on the output sees exactly what was
+// computed; quoted when that mark is the separator.
+void RowWriter::appendNumber(std::string& out, double value) const
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos || m_decimal.decimalSeparator == ".") {
+        out += text;
+        return;
+    }
+    if (m_quoteNumbers)
+        out += '"';
+    out += text.substr(0, dot);
+    out += m_decimal.decimalSeparator;
+    out += text.substr(dot + 1);
+    if (m_quoteNumbers)
+        out += '"';
+}
+
+std::string RowWriter::write(long, const std::vector<std::string>& fields, const std::string& status,
                              const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
 {
-    auto cell = [&](size_t k) { return k < fields.size() ? fields[k] : std::string(); };
-    if (m_json) {
-        nlohmann::ordered_json j;
-        j["line"] = line;
-        nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
-        for (size_t k = 0; k < m_names.size(); ++k)
-            inputs[m_names[k]] = cell(k);
-        j["input"] = inputs;
-        j["status"] = status;
-        if (record) {
-            j["method"] = result->method;
-            j["TipoFlujo"] = record->TipoFlujo;
-            for (const sheet::NumericRow& row : sheet::numericRows())
-                j[std::string(row.field)] = record->*row.member;
-            if (result->secondDepth)
-                j["y2"] = *result->secondDepth;
-        }
-        return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    }
+    const size_t named = m_columns.input.size();
     std::string out;
     out.reserve(768);
-    for (size_t k = 0; k < m_names.size(); ++k) {
-        out += text::csvCell(cell(k), m_separator);
+    for (size_t k = 0; k < named; ++k) {
+        if (k < fields.size())
+            out += text::csvCell(fields[k], m_separator);
         out += m_separator;
     }
     out += text::csvCell(status, m_separator);
@@ -107,16 +185,64 @@ std::string RowWriter::write(long line, const std::vector<std::string>& fields, 
         out += text::csvCell(record->TipoFlujo, m_separator);
         for (const sheet::NumericRow& row : sheet::numericRows()) {
             out += m_separator;
-            appendNumberCell(out, record->*row.member, m_decimal); // never holds the separator
+            appendNumber(out, record->*row.member);
         }
         out += m_separator;
         if (result->secondDepth)
-            appendNumberCell(out, *result->secondDepth, m_decimal);
+            appendNumber(out, *result->secondDepth);
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
         out.append(sheet::numericRows().size() + 2, m_separator);
     }
+    // Cells beyond the header: carried at the end, where they shift no
+    // named column.
+    for (size_t k = named; k < fields.size(); ++k) {
+        out += m_separator;
+        out += text::csvCell(fields[k], m_separator);
+    }
     out += "\r\n";
+    return out;
+}
+
+// One JSON object per line, written piece by piece: linear in the number
+// of columns, whatever it is.
+std::string RowWriter::writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
+                                 const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
+{
+    const size_t named = m_columns.input.size();
+    std::string out = "{\"line\":" + std::to_string(line) + ",\"input\":{";
+    for (size_t k = 0; k < named; ++k) {
+        if (k > 0)
+            out += ',';
+        out += m_jsonKeys[k];
+        appendJsonString(out, k < fields.size() ? std::string_view(fields[k]) : std::string_view());
+    }
+    out += '}';
+    if (fields.size() > named) {
+        out += ",\"extra\":[";
+        for (size_t k = named; k < fields.size(); ++k) {
+            if (k > named)
+                out += ',';
+            appendJsonString(out, fields[k]);
+        }
+        out += ']';
+    }
+    out += ",\"status\":";
+    appendJsonString(out, status);
+    if (record) {
+        out += ",\"method\":" + std::to_string(result->method);
+        out += ",\"TipoFlujo\":";
+        appendJsonString(out, record->TipoFlujo);
+        for (const sheet::NumericRow& row : sheet::numericRows()) {
+            out += ",\"";
+            out += row.field;
+            out += "\":";
+            out += jsonNumber(record->*row.member);
+        }
+        if (result->secondDepth)
+            out += ",\"y2\":" + jsonNumber(*result->secondDepth);
+    }
+    out += "}\n";
     return out;
 }
 

@@ -1,27 +1,46 @@
 #pragma once
 // The rows of a batch's output: the input's cells as they were, the status,
 // then the computed fields named as in `calc --json`, each with its unit
-// (`y (m)`, `Q (m³/s)`), and the other normal depth `y2` where there is one.
-// As CSV in the input's dialect (separator and decimal mark), or as one
-// JSON object per line. Numbers are the shortest text that reads back as
-// the same double.
+// (`y (m)`, `Q (m³/s)`), and the other normal depth `y2` where there is one;
+// cells of a row beyond the header's columns come last, carried as they
+// were. As CSV in the input's dialect (separator and decimal mark), or as
+// one JSON object per line. Numbers are the shortest text that reads back
+// as the same double; a number whose decimal mark is the separator (the
+// decimal comma between commas) is quoted.
+//
+// Every column of the output has its own name, so that a spreadsheet's
+// lookup or a JSON key finds one column: an empty input name becomes
+// "column_K" (its place, from 1), a repeated one gets "_2", "_3"; a computed
+// column whose name an input column already has (the given `n` beside the
+// `n` a method computes, the columns of an output fed back in) has
+// " calculated" before its unit: "n calculated", "Q calculated (m³/s)".
 
 #include "engine/hoja_calculo.h"
 #include "sheet/calculation.h"
 #include "sheet/number_text.h"
 #include "units/current_units.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace tubrix::batch {
 
+struct OutputColumns {
+    std::vector<std::string> input;    // the input's columns, one each, unique
+    std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)"
+    // The input names that had to change, as notes for the user (control
+    // characters escaped).
+    std::vector<std::string> renamed;
+};
+
+// The names of the output's columns for input columns named `inputNames`
+// (UTF-8), with the computed fields in `current` units.
+OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
+                            const units::UnidadesActuales& current);
+
 class RowWriter {
   public:
-    // `inputNames` are the input's column names, in UTF-8.
-    RowWriter(std::vector<std::string> inputNames, const units::TablasUnidades& tables,
-              const units::UnidadesActuales& current, char separator, sheet::NumberFormat decimal, bool json);
+    RowWriter(OutputColumns columns, char separator, sheet::NumberFormat decimal, bool json);
 
     // The CSV header line with its line end; empty for JSON lines.
     std::string header() const;
@@ -36,12 +55,15 @@ class RowWriter {
   private:
     std::string write(long line, const std::vector<std::string>& fields, const std::string& status,
                       const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
+    std::string writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
+                          const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
+    void appendNumber(std::string& out, double value) const;
 
-    std::vector<std::string> m_names;
-    const units::TablasUnidades& m_tables;
-    const units::UnidadesActuales& m_current;
+    OutputColumns m_columns;
+    std::vector<std::string> m_jsonKeys; // the input names as JSON strings, with their colon
     char m_separator;
     sheet::NumberFormat m_decimal;
+    bool m_quoteNumbers; // the decimal mark is the separator
     bool m_json;
 };
 

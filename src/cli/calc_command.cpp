@@ -24,7 +24,8 @@ CLI::App* addCalcCommand(CLI::App& app, CalcCommand& command)
     calc->add_option("--lang", command.language, "Names of the rows: es (default) or en")
         ->check(CLI::IsMember({"es", "en"}));
     calc->add_flag("--json", command.json, "Print one JSON object");
-    calc->add_option("--pdf", command.pdf, "Also write the calculation sheet as a PDF page");
+    calc->add_option("--pdf", command.pdf, "Also write the calculation sheet as a PDF page")
+        ->check(CLI::Validator(emptyPathProblem, ""));
     calc->add_option("values", command.assignments, "Given values, FIELD=VALUE");
     calc->footer(fieldHelp());
     return calc;

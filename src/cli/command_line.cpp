@@ -1,7 +1,9 @@
 #include "cli/command_line.h"
 
 #include "sheet/method_table.h"
+#include "sheet/number_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -80,15 +82,17 @@ slope the methods would refuse is refused with the same message (exit 1).
 A whole network, tubrix-cli batch IN.csv [-o OUT.csv]: IN.csv has a header
 row naming its columns by the fields above (WN, n, i, Q, y, v, F, PorcY,
 ...), a "method" column (1 to 13), and any other columns (an id, a title),
-which are carried through. Values are in the --units chosen. The file's
-kind is read from its header: ',' between cells with the decimal point, or
-';' with the decimal comma (--separator and --decimal say otherwise). Every
-row gives a row of OUT.csv (or of the standard output) with the input's
-columns, "status" and every computed field, in the same kind of CSV; with
---json one JSON object per line. A refused row says why in its status.
-Exit status: 0 every row calculated, 1 some refused, 2 the file or the
-command line cannot be read, 130 stopped by Ctrl-C (the rows done so far
-are written).
+which are carried through. A column may name its unit, WN (mm) or Q (l/s):
+its magnitude is read and written in it; the others are in the --units
+chosen. The file's kind is read from its header: ',' between cells with the
+decimal point, or ';' with the decimal comma (--separator and --decimal say
+otherwise). Every row gives a row of OUT.csv (or of the standard output, also
+-o -) with the input's columns, "status" and every computed field, in the
+same kind of CSV; with --json one JSON object per line. A refused row says
+why in its status. The output may not be the input. Exit status: 0 every row
+calculated, 1 some refused, 2 the file or the command line cannot be read or
+the output cannot be written, 130 stopped by Ctrl-C (the rows done so far
+are written), 143 or 129 ended by SIGTERM or SIGHUP (nothing written).
 )";
 
 } // namespace
@@ -136,6 +140,11 @@ void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<doub
     sheet::applyWaterTemperature(record, celsius, given.count("nu") > 0);
 }
 
+std::string emptyPathProblem(const std::string& path)
+{
+    return path.empty() ? "an empty file name" : "";
+}
+
 int usageError(std::ostream& err, const std::string& message)
 {
     err << "tubrix-cli: " << message << '\n' << kUsage << '\n';
@@ -155,6 +164,25 @@ std::string today()
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year, date.month, date.day);
     return buffer;
+}
+
+std::vector<double> parseSizes(const std::string& text)
+{
+    std::vector<double> sizes;
+    std::string part;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && text[k] != ',') {
+            part += text[k];
+            continue;
+        }
+        const std::optional<double> value = sheet::parseNumber(part, sheet::NumberFormat::point());
+        if (!value || !(*value > 0))
+            throw UsageError("--sizes takes positive widths separated by commas, not '" + part + "'");
+        sizes.push_back(*value);
+        part.clear();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
 }
 
 } // namespace tubrix::cli

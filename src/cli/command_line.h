@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tubrix::cli {
 
@@ -39,6 +40,14 @@ using sheet::parseUnits;
 // the command line also gives nu (a UsageError).
 void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<double>& celsius,
                            const std::set<std::string>& given);
+
+// "--sizes 400,500,600": widths in the geometry unit, sorted; at least one,
+// all positive. Throws UsageError.
+std::vector<double> parseSizes(const std::string& text);
+// A file name option's check: an empty name is a mistake of the command
+// line (it never means "no file" or the standard output). The problem's
+// words, or an empty text for a name.
+std::string emptyPathProblem(const std::string& path);
 
 // Prints the message and the usage line; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message);

@@ -4,6 +4,7 @@
 #include "cli/pdf_sheet.h"
 #include "cli/sheet_report.h"
 #include "files/calculation_file.h"
+#include "files/safe_save.h"
 #include "reports/report.h"
 
 #include <CLI/CLI.hpp>
@@ -35,7 +36,8 @@ CLI::App* addOpenCommand(CLI::App& app, OpenCommand& command)
     CLI::Option* jsonFlag = open->add_flag("--json", command.json, "Print one JSON object");
     CLI::Option* reportFlag = open->add_flag("--report", command.report, "Print the report");
     CLI::Option* summaryFlag = open->add_flag("--summary", command.summary, "Print the summary");
-    open->add_option("--pdf", command.pdf, "Also write the calculation sheet as a PDF page");
+    open->add_option("--pdf", command.pdf, "Also write the calculation sheet as a PDF page")
+        ->check(CLI::Validator(emptyPathProblem, ""));
     jsonFlag->excludes(reportFlag)->excludes(summaryFlag);
     reportFlag->excludes(summaryFlag);
     return open;
@@ -44,6 +46,9 @@ CLI::App* addOpenCommand(CLI::App& app, OpenCommand& command)
 int runOpenCommand(const OpenCommand& command, const units::TablasUnidades& tables, std::ostream& out,
                    std::ostream& err)
 {
+    if (!command.pdf.empty() && files::sameExistingFile(command.path, command.pdf))
+        return usageError(err, command.pdf + " is the calculation file " + command.path +
+                                   ": the sheet must go elsewhere (the file was left as it was)");
     const std::optional<files::CalculationFile> file = files::loadCalculationFile(command.path, tables);
     if (!file) {
         err << "tubrix-cli: " << command.path << " cannot be read or is not a calculation file\n";

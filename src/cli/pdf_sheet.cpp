@@ -19,7 +19,8 @@ reports::ReportSource reportSourceOf(const SheetView& view)
                                     sheet::NumberFormat::point(), todayDate()});
 }
 
-int writePdfSheet(const std::string& path, const SheetView& view, std::ostream& err)
+int writePdfSheet(const std::string& path, const SheetView& view, std::ostream& err,
+                  std::shared_ptr<const reports::SizingTable> design)
 {
     if (view.result.outcome != sheet::Outcome::Calculated) {
         err << "tubrix-cli: " << view.result.status << ": no calculation sheet is written\n";
@@ -27,13 +28,16 @@ int writePdfSheet(const std::string& path, const SheetView& view, std::ostream& 
     }
 #ifdef TUBRIX_WITH_PDF
     print::ensurePrintingApplication();
-    if (!print::writeCalculationSheet(reportSourceOf(view), print::paperFor(QLocale::system()), path)) {
+    reports::ReportSource source = reportSourceOf(view);
+    source.design = std::move(design);
+    if (!print::writeCalculationSheet(source, print::paperFor(QLocale::system()), path)) {
         err << "tubrix-cli: " << path << " could not be written (any old file there is left as it was)\n";
         return kExitNotCalculated;
     }
     return kExitDone;
 #else
     (void)path;
+    (void)design;
     err << "tubrix-cli: this build has no PDF writing (it was built without Qt)\n";
     return kExitUsage;
 #endif

@@ -1,6 +1,7 @@
 #include "cli/size_command.h"
 
 #include "cli/command_line.h"
+#include "cli/pdf_sheet.h"
 #include "engine/friction.h"
 #include "files/criteria_file.h"
 #include "reports/sizing_report.h"
@@ -23,25 +24,28 @@ double numberOf(const std::string& field, const std::string& text)
     return *value;
 }
 
-// "400,500,600": widths in the geometry unit, sorted; at least one, all
-// positive.
-std::vector<double> parseSizes(const std::string& text)
+// The calculation sheet of the chosen size, by method 1 from the width,
+// the roughness, the slope and Q, with the design block after it.
+int writeSizedSheet(const std::string& path, const reports::SizingView& view, std::ostream& err)
 {
-    std::vector<double> sizes;
-    std::string part;
-    for (size_t k = 0; k <= text.size(); ++k) {
-        if (k < text.size() && text[k] != ',') {
-            part += text[k];
-            continue;
-        }
-        const std::optional<double> value = sheet::parseNumber(part, sheet::NumberFormat::point());
-        if (!value || !(*value > 0))
-            throw UsageError("--sizes takes positive widths separated by commas, not '" + part + "'");
-        sizes.push_back(*value);
-        part.clear();
+    const engine::SizingResult& r = view.outcome.result;
+    if (!view.outcome.done || !r.chosen) {
+        err << "tubrix-cli size: no size of the series carries Q: no calculation sheet is written\n";
+        return kExitNotCalculated;
     }
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
+    const units::FactoresUnidad factors = units::refreshFactors(view.tables, view.current);
+    const sheet::SizingRequest& q = view.request;
+    engine::HojaCalculo record;
+    record.friction = q.friction;
+    record.WN = r.trials[*r.chosen].WN * factors[units::Magnitud::Geometria];
+    record.n = q.n;
+    record.kb = q.kb;
+    record.nu = q.nu;
+    record.i = q.i;
+    record.Q = q.Q;
+    const sheet::CalculationResult result = sheet::runCalculation(record, 1, factors);
+    const SheetView sheetView{record, result, view.tables, view.current, view.language};
+    return writePdfSheet(path, sheetView, err, std::make_shared<reports::SizingTable>(reports::sizingTable(view)));
 }
 
 } // namespace
@@ -61,6 +65,8 @@ CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command)
     size->add_option("--units", command.units, "Unit positions of discharge, velocity, geometry, depth, slope, area");
     size->add_option("--lang", command.language, "Texts: es (default) or en")->check(CLI::IsMember({"es", "en"}));
     size->add_flag("--json", command.json, "Print one JSON object");
+    size->add_option("--pdf", command.pdf,
+                     "Also write the chosen size's calculation sheet with the design block as a PDF");
     size->add_option("values", command.assignments, "Q=.. n=.. i=.. [Qmin=..] [kb=.. nu=..]");
     return size;
 }
@@ -151,8 +157,11 @@ int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tabl
     }
 
     const sheet::SizingOutcome outcome = sheet::runSizing(request, units::refreshFactors(tables, current), current);
-    const reports::SizingView view{request, outcome, tables, current,
-                                   command.language == "en" ? sheet::Language::English : sheet::Language::Spanish};
+    const sheet::Language language = command.language == "en" ? sheet::Language::English : sheet::Language::Spanish;
+    const reports::SizingView view{request, outcome, tables, current, language};
+    if (!command.pdf.empty())
+        if (const int status = writeSizedSheet(command.pdf, view, err); status != kExitDone)
+            return status;
     if (command.json)
         out << reports::sizingJson(view).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     else

@@ -2,7 +2,7 @@
 // tubrix-cli size Q=.. n=.. i=.. [Qmin=..] [kb=.. nu=..] [--friction LAW]
 //                 [--max-filling F] [--vmin V] [--vmax V] [--taumin T]
 //                 [--sizes LIST] [--criteria FILE] [--units ..] [--lang es|en]
-//                 [--json]
+//                 [--json] [--pdf OUT.pdf]
 // Sizes a reach: the smallest egg of the series that carries Q within the
 // filling limit, the least continuous width WN*, and the checks at the
 // chosen size.
@@ -30,6 +30,7 @@ struct SizeCommand {
     std::string units;
     std::string language = "es";
     bool json = false;
+    std::string pdf;
 };
 
 CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command);

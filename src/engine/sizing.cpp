@@ -15,7 +15,7 @@ namespace {
 // The relative width to which the continuous width and the least slope are
 // sought: far below any tolerance of construction.
 constexpr double kRelativeTolerance = 1e-12;
-constexpr double kSteepest = 0.1; // the steepest slope the checks accept
+constexpr double kSteepest = kPendienteMaxima;
 
 // The flow of Q at the depth y, with its section.
 FlowAt flowAtDepth(double WN, double i, double Q, double y)
@@ -143,6 +143,27 @@ double CapacidadLimite(double WN, const Friction& friction, double i, std::optio
     return CaudalDesdeVelocidad(friction.velocityOrZero(i, RadioHidraulico(g.A, g.Pm)), g.A);
 }
 
+std::optional<double> PendienteAutolimpieza(double WN, const Friction& friction, double Qmin,
+                                            std::optional<double> vmin, std::optional<double> taumin)
+{
+    // Each check has its own least slope; the steeper one holds both.
+    double least = 0;
+    for (const std::optional<double>& slope : {vmin ? leastSlopeForVelocity(WN, friction, Qmin, *vmin) : 0.0,
+                                               taumin ? leastSlopeForShear(WN, friction, Qmin, *taumin) : 0.0}) {
+        if (!slope)
+            return std::nullopt;
+        least = std::max(least, *slope);
+    }
+    if (least > kSteepest)
+        return std::nullopt;
+    return least;
+}
+
+std::optional<double> PendienteMaximaVelocidad(double WN, const Friction& friction, double Q, double vmax)
+{
+    return leastSlopeForVelocity(WN, friction, Q, vmax);
+}
+
 SizingResult Dimensionar(const SizingInput& input, const std::vector<double>& series, const SizingCriteria& criteria)
 {
     SizingResult r;
@@ -192,21 +213,12 @@ SizingResult Dimensionar(const SizingInput& input, const std::vector<double>& se
     }
 
     // Self-cleansing at the candidate: where it fails, the least slope
-    // with which both checks would hold there (each has its own; the
-    // steeper one holds both), up to the steepest slope the checks accept.
+    // with which both checks would hold there.
     if (!r.trials.empty() && (criteria.vmin || criteria.taumin)) {
         const double WN = r.trials[r.candidate].WN;
-        const Friction friction = input.friction.at(WN);
         r.selfCleansingFails = !selfCleansing(WN, input.friction, input.i, Qmin, criteria);
-        if (r.selfCleansingFails) {
-            std::optional<double> least = input.i;
-            for (const std::optional<double>& slope :
-                 {criteria.vmin ? leastSlopeForVelocity(WN, friction, Qmin, *criteria.vmin) : least,
-                  criteria.taumin ? leastSlopeForShear(WN, friction, Qmin, *criteria.taumin) : least})
-                least = least && slope ? std::optional<double>(std::max(*least, *slope)) : std::nullopt;
-            if (least && *least <= kSteepest)
-                r.leastSlope = least;
-        }
+        if (r.selfCleansingFails)
+            r.leastSlope = PendienteAutolimpieza(WN, input.friction.at(WN), Qmin, criteria.vmin, criteria.taumin);
     }
     return r;
 }

@@ -102,4 +102,18 @@ double CapacidadLimite(double WN, const Friction& friction, double i, std::optio
 // Manning (about 0.953).
 double LlenadoMaximo();
 
+// The least slope at which Qmin is self-cleansing in a width: flows at vmin
+// or faster, with a shear stress of taumin or more (either may be absent).
+// Nothing where no slope up to 10 % makes it so; 0 where neither is given.
+std::optional<double> PendienteAutolimpieza(double WN, const Friction& friction, double Qmin,
+                                            std::optional<double> vmin, std::optional<double> taumin);
+
+// The greatest slope at which Q flows at vmax or slower in a width (the
+// slope whose normal depth fills the area Q / vmax). Nothing where no
+// uniform flow of Q in the width is that slow.
+std::optional<double> PendienteMaximaVelocidad(double WN, const Friction& friction, double Q, double vmax);
+
+// The steepest slope the checks accept: 10 %.
+inline constexpr double kPendienteMaxima = 0.1;
+
 } // namespace tubrix::engine

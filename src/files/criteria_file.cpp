@@ -23,6 +23,34 @@ std::optional<double> numberOf(const Json& value, const std::string& key, std::s
     return value.get<double>();
 }
 
+// The keys whose value is one number, and where it goes.
+struct NumberKey {
+    const char* key;
+    std::optional<double> DesignCriteria::*member;
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"max_filling", &DesignCriteria::maxFilling},
+    {"vmin", &DesignCriteria::vmin},
+    {"vmax", &DesignCriteria::vmax},
+    {"taumin", &DesignCriteria::taumin},
+    {"per_capita", &DesignCriteria::perCapita},
+    {"return_factor", &DesignCriteria::returnFactor},
+    {"qmin_floor", &DesignCriteria::qminFloor},
+    {"cover", &DesignCriteria::cover},
+    {"min_drop", &DesignCriteria::minDrop},
+    {"min_slope", &DesignCriteria::minSlope},
+    {"max_drop", &DesignCriteria::maxDrop},
+    {"max_depth", &DesignCriteria::maxDepth},
+};
+
+const NumberKey* numberKey(const std::string& key)
+{
+    for (const NumberKey& k : kNumberKeys)
+        if (key == k.key)
+            return &k;
+    return nullptr;
+}
+
 } // namespace
 
 CriteriaRead readCriteria(const std::string& text)
@@ -42,11 +70,20 @@ CriteriaRead readCriteria(const std::string& text)
                 return read;
             }
             (key == "name" ? c.name : c.note) = value.get<std::string>();
-        } else if (key == "max_filling" || key == "vmin" || key == "vmax" || key == "taumin") {
-            const std::optional<double> number = numberOf(value, key, error);
-            if (!number)
+        } else if (const NumberKey* number = numberKey(key)) {
+            c.*(number->member) = numberOf(value, key, error);
+            if (!(c.*(number->member)))
                 return read;
-            (key == "max_filling" ? c.maxFilling : key == "vmin" ? c.vmin : key == "vmax" ? c.vmax : c.taumin) = number;
+        } else if (key == "peak") {
+            if (value.is_string() && value.get<std::string>() == "harmon") {
+                c.peak.reset();
+            } else {
+                c.peak = numberOf(value, key, error);
+                if (!c.peak) {
+                    error = "\"peak\" must be \"harmon\" or a number";
+                    return read;
+                }
+            }
         } else if (key == "sizes") {
             if (!value.is_array() || value.empty()) {
                 error = "\"sizes\" must be a list of widths in mm";
@@ -75,14 +112,11 @@ std::string writeCriteria(const DesignCriteria& c)
     json["name"] = c.name;
     if (!c.note.empty())
         json["note"] = c.note;
-    if (c.maxFilling)
-        json["max_filling"] = *c.maxFilling;
-    if (c.vmin)
-        json["vmin"] = *c.vmin;
-    if (c.vmax)
-        json["vmax"] = *c.vmax;
-    if (c.taumin)
-        json["taumin"] = *c.taumin;
+    for (const NumberKey& number : kNumberKeys)
+        if (const std::optional<double>& value = c.*(number.member))
+            json[number.key] = *value;
+    if (c.peak)
+        json["peak"] = *c.peak;
     if (c.sizes) {
         nlohmann::ordered_json sizes = nlohmann::ordered_json::array();
         for (double WN : *c.sizes)

@@ -10,6 +10,17 @@
 //     "vmax": 5.0,              m/s at the design discharge
 //     "taumin": 2.5,            N/m2 at the minimum discharge
 //     "sizes": [600, 700, ...]  widths in mm
+//
+//     and for designing a network:
+//     "per_capita": 200,        litres per person per day
+//     "return_factor": 0.8,     share of the supply that returns as sewage
+//     "peak": "harmon",         Harmon's peak factor, or a constant (2.4)
+//     "qmin_floor": 0.0015,     the least minimum flow, m3/s
+//     "cover": 1.2,             least cover over the crown, m
+//     "min_drop": 0.03,         fall of crowns and inverts in a manhole, m
+//     "min_slope": 0.002,       m/m
+//     "max_drop": 0.5,          above it, a drop manhole, m
+//     "max_depth": 6            of excavation, m
 //   }
 //
 // Values are in SI units whatever units the program shows; every key but
@@ -30,6 +41,12 @@ struct DesignCriteria {
     std::optional<double> vmin, vmax;         // m/s
     std::optional<double> taumin;             // N/m2
     std::optional<std::vector<double>> sizes; // m
+    // A network's design.
+    std::optional<double> perCapita;                                   // l/(person day)
+    std::optional<double> returnFactor;                                // -
+    std::optional<double> peak;                                        // a constant peak factor; unset: Harmon's
+    std::optional<double> qminFloor;                                   // m3/s
+    std::optional<double> cover, minDrop, minSlope, maxDrop, maxDepth; // m, m, m/m, m, m
 
     bool operator==(const DesignCriteria&) const = default;
 };

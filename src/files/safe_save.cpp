@@ -150,4 +150,12 @@ bool saveFileSafely(const std::string& path, std::string_view content)
     return file.open(path) && file.write(content) && file.commit();
 }
 
+bool sameExistingFile(const std::string& a, const std::string& b)
+{
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 } // namespace tubrix::files

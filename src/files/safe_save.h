@@ -18,4 +18,8 @@ namespace tubrix::files {
 // program with the temporary file left behind.
 bool saveFileSafely(const std::string& path, std::string_view content);
 
+// Whether two names lead to the same existing file, through links (symbolic
+// or hard): writing one would overwrite the other.
+bool sameExistingFile(const std::string& a, const std::string& b);
+
 } // namespace tubrix::files

@@ -93,8 +93,10 @@ double numberOf(std::string_view name, py::handle value)
         }
     }
     if (!std::isfinite(number)) {
+        // As the command line says of "nan", "inf" and "1e400": an integer
+        // beyond the largest double is a number too large.
         const std::string text = std::isnan(number) ? "nan" : py::str(value).cast<std::string>();
-        throw GivenValueError(sheet::notANumberMessage(name, text));
+        throw GivenValueError(sheet::notANumberMessage(name, text, PyLong_Check(o) != 0));
     }
     return number;
 }

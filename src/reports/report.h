@@ -14,12 +14,15 @@
 #include "sheet/number_text.h"
 #include "units/current_units.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tubrix::reports {
+
+struct SizingTable;
 
 // A day of the calendar: the run date, which the printed sheet writes in
 // its own language's way.
@@ -46,6 +49,9 @@ struct ReportSource {
     std::optional<double> secondDepth = {};    // the other normal depth, shown depth unit
     std::vector<sheet::GivenValue> given = {}; // as the calculation read them
     CalendarDate date = {};                    // the run date
+    // A sized reach's design (criteria, the series, the checks, WN*), which
+    // its calculation sheet adds; none for any other calculation.
+    std::shared_ptr<const SizingTable> design = {};
 };
 
 // Where a report is made and how it writes: the language and units of its

@@ -124,6 +124,7 @@ SizingTable sizingTable(const SizingView& view)
 
     // The series, with the flows at Q (and Qmin) of each size.
     const bool qmin = view.request.Qmin.has_value();
+    table.sizesHeading = s.text(SizingText::SizesHeading);
     table.heading = {"WN / HN", "Qcap (" + s.unit(Magnitud::Caudal) + ")", "y/HN",
                      "v (" + s.unit(Magnitud::Velocidad) + ")", "τ (" + s.stressUnit() + ")"};
     if (qmin)
@@ -185,7 +186,7 @@ std::string readableSizing(const SizingView& view)
         out += line + '\n';
     if (table.rows.empty())
         return out;
-    out += '\n' + std::string(sizingText(SizingText::SizesHeading, view.language)) + '\n';
+    out += '\n' + table.sizesHeading + '\n';
     std::vector<std::vector<std::string>> rows{table.heading};
     for (size_t k = 0; k < table.rows.size(); ++k) {
         rows.push_back(table.rows[k]);

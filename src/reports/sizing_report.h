@@ -28,6 +28,7 @@ struct SizingView {
 
 struct SizingTable {
     std::vector<std::string> lines;   // the heading, what was given, the limit, the choice
+    std::string sizesHeading;         // "Tamaños de la serie"
     std::vector<std::string> heading; // of the series' table
     std::vector<std::vector<std::string>> rows;
     std::optional<size_t> chosenRow;

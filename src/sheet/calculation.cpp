@@ -2,12 +2,16 @@
 
 #include "engine/fault.h"
 #include "engine/friction.h"
+#include "engine/geometry.h"
+#include "engine/hydraulics.h"
 #include "engine/methods.h"
 #include "engine/solvers.h"
 #include "sheet/method_table.h"
 #include "sheet/record_units.h"
 #include "sheet/status_texts.h"
 #include "text/encoding.h"
+
+#include <cmath>
 
 namespace tubrix::sheet {
 
@@ -49,6 +53,43 @@ CalculationResult faultExit(HojaCalculo& record, const HojaCalculo& given, int m
     case Kind::Overflow: break;
     }
     return errorExit(record, given, method, Outcome::Error);
+}
+
+// The searches stop on absolute tolerances (1e-11 m3/s, 1e-11 m2, 1e-10
+// m3/s, 1e-14 m), which are nothing against ordinary values but not small
+// against a discharge of 1e-12 m3/s. A result that lies farther from what
+// its search aimed at than this share of it is not a result.
+constexpr double kTargetTolerance = 1e-6;
+
+bool near(double value, double target)
+{
+    return std::fabs(value - target) <= kTargetTolerance * std::fabs(target);
+}
+
+// Whether every search of the run reached its target: `aimed` is the record
+// in calculation units as the method received it, `found` as it left it.
+bool searchesReachedTheirTargets(int method, const HojaCalculo& aimed, const HojaCalculo& found)
+{
+    // The normal depth carries the given discharge (method 1 rewrites Q
+    // with the discharge at the depth found).
+    if (method == 1 && !near(found.Q, aimed.Q))
+        return false;
+    // The depth of the area Q / v (method 4).
+    if (method == 4 && !near(found.A, engine::AreaDesdeCaudal(aimed.Q, aimed.v)))
+        return false;
+    // The depth of the given Froude number carries the given discharge
+    // (method 8 keeps Q; its continuity residual is v A - Q).
+    if (method == 8 && !near(found.v * found.A, found.Q))
+        return false;
+    // The critical depth carries the discharge at the Froude number 1.
+    const double criticalArea = engine::GeometriaOvoide(found.WN, found.ycrit).A;
+    if (!near(found.vcrit * criticalArea, found.Q))
+        return false;
+    // A conjugate depth that was found has the same specific energy; none
+    // found (0 and 0) is the search's own answer.
+    if ((found.yConj != 0 || found.vConj != 0) && !near(engine::EnergiaEspecifica(found.vConj, found.yConj), found.E))
+        return false;
+    return true;
 }
 
 // The other normal depth of a calculated record, in the shown depth unit.
@@ -93,7 +134,12 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
         engine::Prepared prepared;
         std::optional<Check> failed = validateInputs(number, record, &prepared);
         if (!failed) {
+            const HojaCalculo aimed = record;
             engine::RunMethod(number, record, engine::fastSolvers(), prepared);
+            // Results that missed their targets are no results: checked
+            // before the checks of the results read them.
+            if (!searchesReachedTheirTargets(number, aimed, record))
+                return errorExit(record, given, number, Outcome::Imprecise, status::kImprecise);
             failed = validateResults(number, record);
         }
         if (failed) {

@@ -13,7 +13,11 @@
 //      is one.
 // Any arithmetic fault (or a value that cannot be shown in the current
 // units) ends the run as "Datos erroneos"; a depth search that cannot
-// converge as "El cálculo no converge". On every exit the record is in the
+// converge as "El cálculo no converge"; a search whose result lies farther
+// from its target than a millionth of it (its tolerance is absolute, and a
+// discharge of 1e-12 m3/s is below it) as "Cálculo impreciso: valores
+// demasiado pequeños", so that such a result is never shown as done. On
+// every exit the record is in the
 // shown units: after a failed check it holds what the checks wrote,
 // converted back; after an error, exactly the values it was given.
 
@@ -36,6 +40,7 @@ enum class Outcome {
     Error,         // a box was not a number, or an arithmetic fault
     NoConvergence, // a depth search could not reach its tolerance
     OutsideLaw,    // the friction law has no flow for these values (Prandtl–Colebrook)
+    Imprecise,     // a search met its absolute tolerance but missed its target by more than a millionth of it
 };
 
 // A value the method was given, as the calculation read it (shown units).

@@ -27,9 +27,10 @@ GivenField givenField(std::string_view name)
     return {GivenField::Kind::Number, row->member};
 }
 
-std::string notANumberMessage(std::string_view field, std::string_view text)
+std::string notANumberMessage(std::string_view field, std::string_view text, bool tooLarge)
 {
-    return "the value of " + std::string(field) + ", '" + std::string(text) + "', is not a number";
+    return "the value of " + std::string(field) + ", '" + std::string(text) + "', is " +
+           (tooLarge ? "too large for a number of the calculation" : "not a number");
 }
 
 void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given)
@@ -49,7 +50,8 @@ void assign(engine::HojaCalculo& record, const std::string& assignment, std::set
     }
     const std::optional<double> number = parseNumber(value, NumberFormat::point());
     if (!number)
-        throw GivenValueError(notANumberMessage(field, value));
+        throw GivenValueError(
+            notANumberMessage(field, value, numberProblem(value, NumberFormat::point()) == NumberProblem::TooLarge));
     record.*target.member = *number;
 }
 

@@ -47,9 +47,10 @@ struct GivenField {
 // GivenValueError (UnknownField) for any other name.
 GivenField givenField(std::string_view name);
 
-// "the value of Q, 'abc', is not a number": a value that cannot be read
-// as a number, or that is not finite.
-std::string notANumberMessage(std::string_view field, std::string_view text);
+// "the value of Q, 'abc', is not a number" (a value that cannot be read as
+// a number, or that is not finite), or with `tooLarge` "..., is too large
+// for a number of the calculation" (beyond the largest double).
+std::string notANumberMessage(std::string_view field, std::string_view text, bool tooLarge = false);
 
 // One FIELD=VALUE into the record, the number written with the point; a
 // field given twice is a mistake, not a choice of the last value. Throws

@@ -238,22 +238,27 @@ Parsed parse(std::string_view text, const NumberFormat& format)
             plain += '-';
         ++pos;
     }
-    int mantissaDigits = 0;
-    int leadingPosition = 0; // decimal position of the first non-zero digit
-    bool seenNonZero = false;
+    // The power of ten of the first non-zero digit (before the exponent),
+    // from where it stands: the j-th of the integer digits (counted once
+    // they are all known) or the f-th of the fraction's.
+    long mantissaDigits = 0;
+    long integerDigits = 0;
+    long leadingIntegerIndex = -1;  // the first non-zero digit among the integer digits
+    long leadingFractionIndex = -1; // or among the fraction's
     bool seenSeparator = false;
-    int integerDigits = 0;
     while (pos < text.size()) {
         const char c = text[pos];
         if (c >= '0' && c <= '9') {
             plain += c;
+            if (c != '0' && leadingIntegerIndex < 0 && leadingFractionIndex < 0) {
+                if (seenSeparator)
+                    leadingFractionIndex = mantissaDigits - integerDigits;
+                else
+                    leadingIntegerIndex = integerDigits;
+            }
             ++mantissaDigits;
             if (!seenSeparator)
                 ++integerDigits;
-            if (c != '0' && !seenNonZero) {
-                seenNonZero = true;
-                leadingPosition = seenSeparator ? -(mantissaDigits - integerDigits) : integerDigits;
-            }
             ++pos;
         } else if (!seenSeparator && !format.decimalSeparator.empty() &&
                    text.substr(pos).starts_with(format.decimalSeparator)) {
@@ -293,8 +298,14 @@ Parsed parse(std::string_view text, const NumberFormat& format)
         return {};
     if (error == std::errc::result_out_of_range) {
         // Below the smallest double the value is 0; above the largest it
-        // cannot be held.
-        if (!seenNonZero || leadingPosition + exponent < 0)
+        // cannot be held. Either lies hundreds of powers of ten from 1, so
+        // the power of the first non-zero digit tells which.
+        if (leadingIntegerIndex < 0 && leadingFractionIndex < 0)
+            return {0.0};
+        const long leadingPower =
+            (leadingIntegerIndex >= 0 ? integerDigits - 1 - leadingIntegerIndex : -(leadingFractionIndex + 1)) +
+            exponent;
+        if (leadingPower < 0)
             return {0.0};
         return {std::nullopt, true};
     }

@@ -32,9 +32,11 @@ std::string generalNumberText(double value, const NumberFormat& format);
 
 // Reads a number written with the format's decimal separator: an optional
 // sign, digits with at most one separator, an optional exponent (e or E,
-// optional sign). Surrounding spaces are ignored. Anything else (an empty
-// text, a lone sign, grouping, the other separator, NaN, a value beyond the
-// range of a double) is refused. Values too small for a double read as 0.
+// optional sign, at most six digits). Surrounding spaces are ignored. The
+// value is the double nearest the text's exact value, however many digits
+// it has (as strtod reads it). Anything else (an empty text, a lone sign,
+// grouping, the other separator, NaN, a value beyond the range of a double)
+// is refused. Values too small for a double read as 0.
 std::optional<double> parseNumber(std::string_view text, const NumberFormat& format);
 
 // Why parseNumber refused a text, so that the user can be told.

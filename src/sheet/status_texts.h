@@ -19,5 +19,9 @@ inline constexpr std::string_view kBeyondSmoothWall =
     "La velocidad supera la de una pared lisa: la rugosidad kb sería negativa";
 inline constexpr std::string_view kNoTurbulentFlow =
     "La ley de Prandtl-Colebrook no da flujo turbulento con estos datos";
+// A search stopped on its absolute tolerance with a result farther from its
+// target than a millionth of it: the values are too small for the
+// tolerances (a discharge of a billionth of a litre a second).
+inline constexpr std::string_view kImprecise = "Cálculo impreciso: valores demasiado pequeños";
 
 } // namespace tubrix::sheet::status

@@ -103,4 +103,29 @@ std::string singleLineText(std::string_view bytes)
     return text;
 }
 
+std::string escapedControls(std::string_view bytes)
+{
+    constexpr char kHex[] = "0123456789abcdef";
+    const std::string text = utf8OrWindows1252(bytes);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        const auto b = static_cast<std::uint8_t>(text[k]);
+        if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else if (b == 0xC2 && k + 1 < text.size() && static_cast<std::uint8_t>(text[k + 1]) <= 0x9F) {
+            // U+0080 to U+009F, two bytes in UTF-8: C2 80 to C2 9F.
+            const auto c = static_cast<std::uint8_t>(text[++k]);
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += text[k];
+        }
+    }
+    return out;
+}
+
 } // namespace tubrix::text

@@ -26,4 +26,11 @@ std::string utf8OrWindows1252(std::string_view bytes);
 // among them) replaced by a space.
 std::string singleLineText(std::string_view bytes);
 
+// A text from a file as a message to the user may quote it: read as
+// utf8OrWindows1252, with every control character written as an escape
+// (\x1b for the C0 controls and DEL, \u009b for the C1 controls), so that
+// a file's content shown on a terminal can never move the cursor, retitle
+// the window or clear the screen. Everything else is kept, backslashes too.
+std::string escapedControls(std::string_view bytes);
+
 } // namespace tubrix::text

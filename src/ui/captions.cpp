@@ -54,6 +54,20 @@ std::string_view windowText(WindowText text, Language language)
         {"%1 filas, %2 calculadas, %3 rechazadas.", "%1 rows, %2 calculated, %3 refused."},
         {"Detenido a petición del usuario tras la línea %1.", "Stopped by the user after line %1."},
         {"Resultados en: ", "Results in: "},
+        {"%1 de unas %2 filas, quedan %3", "%1 of about %2 rows, %3 left"},
+        {"Primeras filas rechazadas:", "First refused rows:"},
+        {"línea %1%2: %3", "line %1%2: %3"},
+        {"Unidades: %1", "Units: %1"},
+        {"de la cabecera", "from the header"},
+        {"%1 filas tienen celdas más allá de las %2 columnas de la cabecera (la primera en la línea %3): van al final "
+         "de su fila.",
+         "%1 rows have cells beyond the header's %2 columns (the first on line %3): they go at the end of their row."},
+        {"Lote: unidades", "Batch: units"},
+        {"Unidades de las columnas cuya cabecera no dice la suya. Las columnas que la dicen, como «Q (l/s)», se leen "
+         "en ella.",
+         "Units of the columns whose heading names none. Columns that name theirs, like \"Q (l/s)\", are read in "
+         "it."},
+        {"Aceptar", "OK"},
         {"Guardar PNG…", "Save PNG…"},
         {"Guardar SVG…", "Save SVG…"},
         {"Copiar tabla", "Copy table"},
@@ -81,6 +95,16 @@ std::string_view windowText(WindowText text, Language language)
         {"Serie de anchos", "Widths of the series"},
     };
     return sheet::textIn(kTexts[static_cast<int>(text)], language);
+}
+
+std::string_view magnitudeWord(units::Magnitud magnitude, Language language)
+{
+    constexpr sheet::Texts kWords[units::kSheetMagnitudeCount] = {
+        {"caudal", "discharge"}, {"velocidad", "velocity"}, {"geometría", "geometry"},
+        {"calados", "depths"},   {"pendiente", "slope"},    {"área", "area"},
+    };
+    const int slot = units::slot(magnitude);
+    return slot >= 0 && slot < units::kSheetMagnitudeCount ? sheet::textIn(kWords[slot], language) : "";
 }
 
 std::string_view buttonName(Button button)

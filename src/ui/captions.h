@@ -6,6 +6,7 @@
 #include "sheet/captions.h"
 #include "sheet/language.h"
 #include "sheet/number_text.h"
+#include "units/unit_tables.h"
 
 #include <string>
 
@@ -51,13 +52,22 @@ enum class WindowText {
     BatchOutputEnding, // the output's suggested name: the input's, then this
     BatchRunning,      // the progress dialog's text
     Cancel,
-    BatchRows,      // "%1 filas" under the progress bar
-    BatchTitle,     // the summary's title
-    BatchFailed,    // "El lote no se pudo hacer: "
-    BatchCounts,    // "%1 filas, %2 calculadas, %3 rechazadas."
-    BatchStopped,   // "Detenido a petición del usuario tras la línea %1."
-    BatchResultsIn, // "Resultados en: "
-    ChartSavePng,   // the chart window's buttons
+    BatchRows,         // "%1 filas" under the progress bar
+    BatchTitle,        // the summary's title
+    BatchFailed,       // "El lote no se pudo hacer: "
+    BatchCounts,       // "%1 filas, %2 calculadas, %3 rechazadas."
+    BatchStopped,      // "Detenido a petición del usuario tras la línea %1."
+    BatchResultsIn,    // "Resultados en: "
+    BatchProgress,     // "%1 de unas %2 filas, quedan %3" under the progress bar
+    BatchFirstRefused, // "Primeras filas rechazadas:"
+    BatchRefusedRow,   // "línea %1%2: %3" (%2: " (id ...)")
+    BatchUnits,        // "Unidades: %1"
+    BatchFromHeader,   // "de la cabecera", after a unit the file's header named
+    BatchExtraCells,   // rows with cells beyond the header
+    BatchUnitsTitle,   // the units dialog of the batch
+    BatchUnitsNote,
+    Accept,
+    ChartSavePng, // the chart window's buttons
     ChartSaveSvg,
     ChartCopyTable,
     ChartSaveTable,
@@ -84,6 +94,10 @@ enum class WindowText {
     SizingSizes,
 };
 std::string_view windowText(WindowText text, Language language);
+
+// The six magnitudes of the sheet in words for the batch's units ("caudal",
+// "discharge"), in the order of units::kSheetMagnitudes.
+std::string_view magnitudeWord(units::Magnitud magnitude, Language language);
 
 std::string_view buttonName(Button button); // the control name, e.g. "Command3b"
 std::string_view buttonCaption(Button button, Language language);

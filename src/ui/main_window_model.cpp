@@ -1,5 +1,7 @@
 #include "ui/main_window_model.h"
 
+#include "reports/sizing_report.h"
+
 #include "engine/friction.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
@@ -525,9 +527,14 @@ reports::ReportSource MainWindowModel::reportSource() const
 
 reports::ReportSource MainWindowModel::sheetSource() const
 {
-    return reports::reportSourceOf(
+    reports::ReportSource source = reports::reportSourceOf(
         m_session.record, m_lastResult,
         {language(), m_session.tables, m_session.units, m_runDate, m_platform.helpPageAddress(""), m_format, m_runDay});
+    if (calculatedSizedReach())
+        source.design = std::make_shared<reports::SizingTable>(
+            reports::sizingTable({m_sizedReach->request, m_sizedReach->outcome, m_session.tables, m_sizedReach->units,
+                                  language(), m_format}));
+    return source;
 }
 
 void MainWindowModel::copyToClipboard(Button button, std::string (*build)(const reports::ReportSource&))
@@ -572,6 +579,9 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
         return nullptr;
     const std::filesystem::path in(input);
     m_batchFolder = in.parent_path().string();
+    const std::optional<units::UnidadesActuales> chosen = chooseBatchUnits(input);
+    if (!chosen)
+        return nullptr;
     const std::string suggested =
         (in.parent_path() / (in.stem().string() + std::string(windowText(WindowText::BatchOutputEnding, lang))))
             .string();
@@ -579,7 +589,7 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
         m_platform, lang, std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
     if (output.empty())
         return nullptr;
-    auto job = std::make_shared<BatchJob>(m_session.tables, m_session.units);
+    auto job = std::make_shared<BatchJob>(m_session.tables, *chosen);
     job->start(input, output);
     return job;
 }
@@ -604,7 +614,68 @@ void MainWindowModel::useSizing(const SizedReach& reach, const std::string& roug
     editBox(3, slope);
     editBox(5, discharge);
     m_sizedReach = reach;
+    const units::FactoresUnidad shown = units::refreshFactors(m_session.tables, reach.units);
+    const sheet::SizingRequest& q = reach.request;
+    const bool manning = q.friction == engine::FrictionLaw::Manning;
+    m_sizedReach->given = {{sheet::kWidthRow, WN},
+                           {4, manning ? q.n : q.kb / shown[units::Magnitud::Geometria]},
+                           {3, q.i / shown[units::Magnitud::Pendiente]},
+                           {5, q.Q / shown[units::Magnitud::Caudal]}};
     notify();
+}
+
+bool MainWindowModel::calculatedSizedReach() const
+{
+    if (!m_sizedReach || m_lastResult.outcome != sheet::Outcome::Calculated || m_lastResult.method != 1 ||
+        m_session.record.friction != m_sizedReach->request.friction)
+        return false;
+    const units::FactoresUnidad now = factors();
+    for (const sheet::GivenValue& sized : m_sizedReach->given) {
+        const auto given = std::find_if(m_lastResult.given.begin(), m_lastResult.given.end(),
+                                        [&](const sheet::GivenValue& g) { return g.row == sized.row; });
+        const sheet::NumericRow* row = sheet::numericRowAt(sized.row, m_session.record.friction);
+        if (given == m_lastResult.given.end() || !row)
+            return false;
+        const double value = given->value / now[row->magnitude];
+        if (!(std::fabs(value - sized.value) <= 1e-9 * std::fabs(sized.value)))
+            return false;
+    }
+    return true;
+}
+
+std::optional<units::UnidadesActuales> MainWindowModel::chooseBatchUnits(const std::string& input)
+{
+    const Language lang = language();
+    const units::TablasUnidades& tables = m_session.tables;
+    // What the file's header says: the magnitudes whose unit a column
+    // names are read in it, whatever is chosen here.
+    batch::BatchOptions defaults;
+    defaults.units = m_session.units;
+    const batch::BatchSummary header = batch::peekBatchHeader(input, tables, defaults);
+    UnitsChoice choice;
+    choice.title = windowText(WindowText::BatchUnitsTitle, lang);
+    choice.note = windowText(WindowText::BatchUnitsNote, lang);
+    choice.acceptCaption = windowText(WindowText::Accept, lang);
+    choice.cancelCaption = windowText(WindowText::Cancel, lang);
+    for (units::Magnitud m : units::kSheetMagnitudes) {
+        const int k = units::slot(m);
+        const bool fixed = header.readable && header.unitFromHeader[k];
+        choice.headings[k] = std::string(magnitudeWord(m, lang));
+        if (fixed)
+            choice.headings[k] += " (" + std::string(windowText(WindowText::BatchFromHeader, lang)) + ")";
+        for (int position = 1; position <= tables.NumUnidades(m); ++position)
+            choice.entries[k].push_back(tables.find(m, position)->Nombre);
+        choice.shown[k] = (fixed ? header.units[m] : m_session.units[m]) - 1;
+        choice.fixed[k] = fixed;
+    }
+    const std::optional<ChosenEntries> entries = m_platform.chooseUnits(choice);
+    if (!entries)
+        return std::nullopt;
+    units::UnidadesActuales chosen = m_session.units;
+    for (units::Magnitud m : units::kSheetMagnitudes)
+        if (!choice.fixed[units::slot(m)])
+            chosen.set(tables, m, (*entries)[units::slot(m)] + 1);
+    return chosen;
 }
 
 void MainWindowModel::notify()

@@ -83,8 +83,12 @@ struct Session {
 // its calculation sheet adds the design block while the sheet still holds
 // the sized values.
 struct SizedReach {
-    sheet::SizingRequest request; // shown units
+    sheet::SizingRequest request; // in `units`
     sheet::SizingOutcome outcome;
+    units::UnidadesActuales units; // shown when it was sized
+    // What method 1 is given for it, by sheet row, in calculation units:
+    // the width, the roughness, the slope and the discharge.
+    std::vector<sheet::GivenValue> given = {};
 };
 
 class MainWindowModel {
@@ -172,10 +176,12 @@ class MainWindowModel {
     void copyReport();  // "Informe (Portapapeles)"
     void copySummary(); // "Resumen (Portapapeles)"
     void savePdf();     // the calculation sheet as a PDF page, named after the title
-    // "Lote (CSV)": asks for the input and the output file, the output's
-    // name suggested from the input's, and starts the run on a thread of
-    // its own; nothing when either dialog was cancelled. The window shows
-    // its progress and, when it has finished, its summary.
+    // "Lote (CSV)": asks for the input file, the units of its columns whose
+    // header names none (the window's shown first; those the header names
+    // shown fixed), and the output file, its name suggested from the
+    // input's, and starts the run on a thread of its own; nothing when any
+    // dialog was cancelled. The window shows its progress and, when it has
+    // finished, its summary.
     std::shared_ptr<BatchJob> startBatch();
     // "Usar" in the sizing dialog: method 1 with the chosen width (through
     // the size list where it is one of its sizes), the roughness, slope and
@@ -183,6 +189,9 @@ class MainWindowModel {
     void useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
                    const std::string& discharge);
     const std::optional<SizedReach>& sizedReach() const { return m_sizedReach; }
+    // Whether the last calculation is the sized reach's, whatever units are
+    // shown now: its sheet then adds the design block.
+    bool calculatedSizedReach() const;
     // The units button: copies the boxes into the record and turns it into
     // calculation units for the units window, which must end the change
     // with acceptUnits or leaveUnits. Until then the sheet takes no action
@@ -212,6 +221,9 @@ class MainWindowModel {
 
   private:
     enum class FileDialog { Save, Open };
+    // The batch's units dialog for the file at `input`; nothing when
+    // cancelled.
+    std::optional<units::UnidadesActuales> chooseBatchUnits(const std::string& input);
     // The path chosen in a file dialog, empty when cancelled.
     std::string chooseFile(FileDialog dialog);
     sheet::BoxTexts boxTexts() const;

@@ -5,10 +5,28 @@
 
 #include "reports/report.h"
 #include "sheet/number_text.h"
+#include "units/unit_tables.h"
 
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tubrix::ui {
+
+// A dialog that asks for one unit per magnitude of the sheet: a list per
+// magnitude, its entries' texts, the entry shown first; a fixed list shows
+// its entry and cannot be changed.
+struct UnitsChoice {
+    std::string title;
+    std::string note; // a line above the lists
+    std::string acceptCaption, cancelCaption;
+    std::array<std::string, units::kSheetMagnitudeCount> headings;
+    std::array<std::vector<std::string>, units::kSheetMagnitudeCount> entries;
+    std::array<int, units::kSheetMagnitudeCount> shown{}; // 0-based
+    std::array<bool, units::kSheetMagnitudeCount> fixed{};
+};
+using ChosenEntries = std::array<int, units::kSheetMagnitudeCount>;
 
 class PlatformServices {
   public:
@@ -37,6 +55,10 @@ class PlatformServices {
                                      const std::string& suggested) = 0;
     // A yes-or-no question in a dialog titled `title`; true for yes.
     virtual bool confirm(const std::string& title, const std::string& question) = 0;
+
+    // The entries chosen in a units dialog, or nothing when the user
+    // cancelled it.
+    virtual std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) = 0;
 
     // Replaces the clipboard's content with plain text; false when the
     // clipboard could not be written.

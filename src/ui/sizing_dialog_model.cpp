@@ -192,9 +192,9 @@ void SizingDialogModel::size()
     m_status = m_outcome->status;
     m_table = reports::sizingTable(reports::SizingView{*m_request, *m_outcome, session.tables, session.units,
                                                        m_main.language(), m_main.numberFormat()});
-    // The criteria are remembered, in SI, for the next sizing.
-    files::DesignCriteria criteria;
-    criteria.name = session.lastCriteria ? session.lastCriteria->name : std::string();
+    // The criteria are remembered, in SI, for the next sizing, with what
+    // the dialog does not show (a note, a network's criteria) as loaded.
+    files::DesignCriteria criteria = session.lastCriteria.value_or(files::DesignCriteria{});
     criteria.maxFilling = m_outcome->criteria.maxFilling;
     criteria.vmin = m_outcome->criteria.vmin;
     criteria.vmax = m_outcome->criteria.vmax;
@@ -240,10 +240,12 @@ void SizingDialogModel::saveCriteria()
     if (path.empty())
         return;
     const units::FactoresUnidad factors = m_main.factors();
-    files::DesignCriteria criteria;
+    // What the dialog does not show (a note, a network's criteria) is saved
+    // as it was loaded.
     const Session& session = m_main.session();
-    criteria.name = session.lastCriteria ? session.lastCriteria->name : std::string();
+    files::DesignCriteria criteria = session.lastCriteria.value_or(files::DesignCriteria{});
     criteria.maxFilling = request->maxFilling;
+    criteria.vmin = criteria.vmax = criteria.taumin = std::nullopt;
     if (request->vmin)
         criteria.vmin = *request->vmin / factors[Magnitud::Velocidad];
     if (request->vmax)
@@ -262,7 +264,7 @@ void SizingDialogModel::use()
 {
     if (!canUse())
         return;
-    m_main.useSizing(SizedReach{*m_request, *m_outcome}, fieldText(SizingField::Roughness),
+    m_main.useSizing(SizedReach{*m_request, *m_outcome, m_main.session().units}, fieldText(SizingField::Roughness),
                      fieldText(SizingField::Slope), fieldText(SizingField::Q));
 }
 

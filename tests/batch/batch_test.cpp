@@ -179,13 +179,13 @@ TEST_F(Batch, AStoppedRunWritesTheRowsDoneSoFar)
     std::string input = "id,method,WN,n,i,Q\n";
     for (int k = 0; k < 20000; ++k)
         input.append("R").append(std::to_string(k)).append(",5,1000,0.013,0.1,1\n");
-    std::atomic<bool> stop{false};
+    std::atomic<StopRequest> stop{StopRequest::None};
     BatchOptions options;
     options.threads = 2;
     options.stop = &stop;
     options.progress = [&](const BatchProgress& p) {
         if (p.rows > 0)
-            stop = true;
+            stop = StopRequest::Stop;
     };
     const BatchSummary s = run(input, options);
     EXPECT_TRUE(s.stopped);

@@ -1,6 +1,7 @@
 #include "cli/cli_app.h"
 #include "cli/command_line.h"
 #include "files/calculation_file.h"
+#include "files/descriptor_stream.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tubrix::cli {
@@ -52,6 +54,10 @@ TEST(TubrixCli, ExitStatusAndMessages)
         {"MethodNotANumber", {"calc", "--method", "uno"}, 2, "--method"},
         {"NotANumber", {"calc", "--method", "1", "WN=1,5"}, 2, "is not a number"},
         {"Infinity", {"calc", "--method", "1", "WN=inf"}, 2, "is not a number"},
+        {"TooLarge", {"calc", "--method", "1", "WN=1e309"}, 2, "is too large"},
+        // Four hundred digits with a small negative exponent are still far
+        // past the largest number: never read as 0.
+        {"ManyDigitsTooLarge", {"calc", "--method", "1", "WN=" + std::string(400, '1') + "E-5"}, 2, "is too large"},
         {"UnknownField", {"calc", "--method", "1", "Width=1"}, 2, "unknown field 'Width'"},
         {"NoEquals", {"calc", "--method", "1", "WN"}, 2, "not FIELD=VALUE"},
         {"UnitOutOfRange", {"calc", "--method", "1", "--units", "1,1,7,1,2,1"}, 2, "Geometría"},
@@ -73,6 +79,19 @@ TEST(TubrixCli, ExitStatusAndMessages)
             EXPECT_FALSE(r.out.empty());
         }
     }
+}
+
+// A discharge the normal depth's tolerance cannot resolve: no result is
+// shown as done, whatever the output's form.
+TEST(TubrixCli, ATinyDischargeIsNotCalculated)
+{
+    const CliRun sheet = run({"calc", "--method", "1", "WN=1000", "n=0.013", "i=0.1", "Q=1e-12"});
+    EXPECT_EQ(sheet.status, 1);
+    EXPECT_NE(sheet.out.find("Cálculo impreciso: valores demasiado pequeños"), std::string::npos) << sheet.out;
+    EXPECT_EQ(sheet.out.find("Cálculo realizado"), std::string::npos);
+    const CliRun json = run({"calc", "--method", "1", "--json", "WN=1000", "n=0.013", "i=0.1", "Q=1e-12"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["Q"], 1e-12); // the value given, not 6.9e-12
 }
 
 TEST(TubrixCli, HelpDocumentsFieldsUnitsAndExitStatus)
@@ -252,6 +271,107 @@ TEST_F(CliBatch, ExitStatusOutputFileAndSummary)
     EXPECT_EQ(run({"batch", good, "-o", (folder / "no" / "such" / "x.csv").string()}).status, 2);
     // Nothing but the files written is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}), 4);
+}
+
+// File names the command line must not take as they come: "-" is the
+// standard output, an empty name is a mistake, and no output may be the
+// file it reads.
+TEST_F(CliBatch, OutputNamesThatAreNoPlaceToWrite)
+{
+    const std::string good = write("good.csv", "id,method,WN,n,i,Q\nA,1,1000,0.013,0.1,1\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const CliRun dash = run({"batch", good, "-o", "-"});
+    const bool dashFile = std::filesystem::exists(folder / "-");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_FALSE(dashFile);
+    EXPECT_NE(dash.out.find("A,1,1000,0.013,0.1,1,Cálculo realizado"), std::string::npos);
+
+    files::CalculationFile file;
+    file.methodIndex = 1;
+    file.record = {.WN = 1000, .n = 0.013, .i = 0.1, .Q = 1};
+    const std::string calculation = (folder / "tramo.Tubrix").string();
+    ASSERT_TRUE(files::saveCalculationFile(calculation, file));
+    const std::string saved = read(calculation);
+    std::filesystem::create_symlink(calculation, folder / "link.pdf");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* err;
+    } rows[] = {
+        {"EmptyOutput", {"batch", good, "-o", ""}, "--output: an empty file name"},
+        {"EmptyPdfOfCalc",
+         {"calc", "--method", "1", "--pdf", "", "WN=1000", "n=0.013", "i=0.1", "Q=1"},
+         "--pdf: an empty file name"},
+        {"EmptyPdfOfOpen", {"open", calculation, "--pdf", ""}, "--pdf: an empty file name"},
+        {"BatchOverItsInput", {"batch", good, "-o", good}, "is the input file"},
+        {"PdfOverTheCalculationFile", {"open", calculation, "--pdf", calculation}, "is the calculation file"},
+        {"PdfThroughALinkToIt",
+         {"open", calculation, "--pdf", (folder / "link.pdf").string()},
+         "is the calculation file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun r = run(row.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(read(calculation), saved);
+    EXPECT_NE(read(good).find("A,1,1000,0.013,0.1,1\n"), std::string::npos);
+}
+
+// The summary names the units each magnitude was read in, the first
+// refused rows by line and id, and quotes the file only escaped.
+TEST_F(CliBatch, TheSummaryNamesUnitsAndRefusedRows)
+{
+    const std::string input = write("units.csv", "id,method,WN,n,i,Q (l/s),extra\n"
+                                                 "A,1,1000,0.013,0.1,900,\n"
+                                                 "B\x1b[2J,1,1000,0.013,0.1,5000,\n"
+                                                 "C,1,1000,0.013,0.1,mil,,surplus\n");
+    const CliRun r = run({"batch", input, "--units", "1,2,3,1,2,1"});
+    EXPECT_EQ(r.status, 1);
+    for (const char* line :
+         {"tubrix-cli batch: units: discharge l/s (from the header), velocity cm/s, geometry mm, depth m, slope %, "
+          "area m²\n",
+          "tubrix-cli batch: columns carried through, not fields of the calculation: id extra\n",
+          "tubrix-cli batch: 1 rows have cells beyond the header's 7 columns (the first on line 4); they are carried "
+          "at the end of their output rows\n",
+          "tubrix-cli batch: refused rows:\n  line 3 (id B\\x1b[2J): Capacidad insuficiente\n"
+          "  line 4 (id C): Datos erroneos: columna Q (\"mil\" no es un número)\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(r.out.find(",Q (l/s),"), std::string::npos);
+}
+
+// Whatever a command prints must reach its place: a full device under the
+// standard output is an error (exit 2), not a finished run.
+TEST_F(CliBatch, AStandardOutputThatCannotBeWrittenIsAnError)
+{
+    const std::string good = write("good.csv", "id,method,WN,n,i,Q\nA,1,1000,0.013,0.1,1\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"Batch", {"batch", good}},
+        {"BatchJson", {"batch", good, "--json"}},
+        {"Calc", {"calc", "--method", "1", "WN=1000", "n=0.013", "i=0.1", "Q=1"}},
+        {"Curve", {"curve", "WN=1000", "n=0.013", "i=0.1", "--points", "5"}},
+        {"Help", {"--help"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        {
+            files::DescriptorWriter writer(full);
+            std::ostream out(&writer);
+            std::ostringstream err;
+            EXPECT_EQ(runCli(row.args, out, err), 2);
+            EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+        }
+        ::close(full);
+    }
 }
 
 // The text of a PDF file's pages, as poppler's pdftotext reads it.
@@ -545,6 +665,27 @@ TEST(TubrixCli, SizeExitStatusAndMessages)
     EXPECT_TRUE(none["WN"].is_null());
     EXPECT_EQ(none["candidate"], 1400.0);
     EXPECT_FALSE(none["holds"]);
+}
+
+// size --pdf: the chosen size's sheet with the design block; none when no
+// size of the series carries Q.
+TEST(TubrixCli, SizePdfIsTheChosenSizesSheet)
+{
+    const std::filesystem::path folder = makeTestFolder("tubrix-size-pdf");
+    const std::string pdf = (folder / "tramo.pdf").string();
+    const CliRun done = run({"size", "Q=1", "n=0.013", "i=0.1", "--pdf", pdf});
+    EXPECT_EQ(done.status, 0) << done.err;
+    std::ifstream file(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    file.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+
+    const std::string none = (folder / "ninguno.pdf").string();
+    const CliRun refused = run({"size", "Q=5", "n=0.013", "i=0.1", "--pdf", none});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("no size of the series carries Q"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

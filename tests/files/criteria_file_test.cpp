@@ -20,6 +20,15 @@ TEST(CriteriaFile, RoundTripsAndReadsTheShippedExample)
     c.vmin = 0.6;
     c.taumin = 2.5;
     c.sizes = std::vector<double>{0.4, 0.5, 0.6};
+    c.perCapita = 180;
+    c.returnFactor = 0.85;
+    c.peak = 2.4;
+    c.qminFloor = 0.002;
+    c.cover = 1.5;
+    c.minDrop = 0.05;
+    c.minSlope = 0.002;
+    c.maxDrop = 0.8;
+    c.maxDepth = 5;
     const CriteriaRead read = readCriteria(writeCriteria(c));
     ASSERT_TRUE(read.criteria) << read.error;
     EXPECT_EQ(*read.criteria, c);
@@ -30,6 +39,13 @@ TEST(CriteriaFile, RoundTripsAndReadsTheShippedExample)
     EXPECT_NE(example.criteria->name.find("EJEMPLO"), std::string::npos);
     EXPECT_EQ(example.criteria->sizes->size(), 7u);
     EXPECT_EQ(example.criteria->sizes->front(), 0.6);
+    EXPECT_TRUE(example.criteria->cover);
+
+    // Harmon's peak factor is the one a file need not name.
+    const CriteriaRead harmon = readCriteria(R"({"peak": "harmon", "cover": 1})");
+    ASSERT_TRUE(harmon.criteria) << harmon.error;
+    EXPECT_FALSE(harmon.criteria->peak);
+    EXPECT_EQ(harmon.criteria->cover, 1.0);
 }
 
 TEST(CriteriaFile, RefusesWhatItCannotRead)
@@ -46,6 +62,8 @@ TEST(CriteriaFile, RefusesWhatItCannotRead)
         {"{\"sizes\": []}", "\"sizes\" must be a list of widths in mm"},
         {"{\"sizes\": [600, \"x\"]}", "\"sizes\" must be a number"},
         {"{\"name\": 3}", "\"name\" must be a text"},
+        {"{\"peak\": \"babbitt\"}", "\"peak\" must be \"harmon\" or a number"},
+        {"{\"max_depth\": null}", "\"max_depth\" must be a number"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

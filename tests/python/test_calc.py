@@ -122,6 +122,7 @@ USAGE = [
     ("temperature out of range", ValueError, ["--temperature", "120"], {"temperature": 120}),
     ("NaN", ValueError, ["Q=nan"], {"Q": float("nan")}),
     ("infinity", ValueError, ["Q=inf"], {"Q": float("inf")}),
+    ("too large", ValueError, ["Q=1" + "0" * 400], {"Q": 10**400}),
 ]
 
 
@@ -146,7 +147,6 @@ def test_what_the_command_line_cannot_read_is_refused_with_its_message(cli, name
         (lambda: tubrix.calc(1, WN=[1000, 1200]), TypeError, "the value of WN must be a number, not list"),
         (lambda: tubrix.calc(1, WN=True), TypeError, "the value of WN must be a number, not bool"),
         (lambda: tubrix.calc(1, Titulo=5), TypeError, "Titulo must be a text"),
-        (lambda: tubrix.calc(1, Q=10**400), ValueError, "the value of Q, '1000"),
         (lambda: tubrix.calc(1, units=3), TypeError, "units must be a text"),
         (lambda: tubrix.calc(1, friction=None), TypeError, "friction must be a text"),
     ],

@@ -191,6 +191,49 @@ TEST_F(Calculation, UnreachableToleranceIsReportedNotShown)
     EXPECT_EQ(h, given);
 }
 
+// The searches stop on absolute tolerances; values far below them used to
+// end "Cálculo realizado" with a discharge that was not the one given (Q =
+// 1e-12 came back as 6.9e-12), a critical depth above the depth of a
+// subcritical flow, or a normal depth beside its area. Each such run now
+// ends with its own status and the given values, while the same method on
+// ordinary values is calculated.
+TEST_F(Calculation, TinyValuesThatMissTheirTargetsAreNotShownAsDone)
+{
+    struct Row {
+        const char* name;
+        int method;
+        HojaCalculo given;
+    };
+    const Row imprecise[] = {
+        {"NormalDepthOfATinyDischarge", 1, {.WN = 1000, .n = 0.013, .i = 0.1, .Q = 1e-12}},
+        {"DepthOfATinyArea", 4, {.WN = 1000, .n = 0.013, .Q = 1e-12, .v = 1}},
+        {"DepthOfAFroudeNumber", 8, {.WN = 1000, .n = 0.013, .Q = 1e-12, .F = 0.5}},
+        {"CriticalDepthOfATinyDepth", 5, {.WN = 1000, .n = 0.013, .i = 0.1, .y = 1e-6}},
+        {"CriticalDepthOfATinyFilling", 12, {.WN = 1000, .n = 0.013, .i = 0.1, .PorcY = 1e-5}},
+        {"CriticalDepthOfATenthOfAMillilitre", 2, {.WN = 1000, .n = 0.013, .y = 0.01, .Q = 1e-7}},
+    };
+    for (const Row& row : imprecise) {
+        SCOPED_TRACE(row.name);
+        HojaCalculo h = row.given;
+        const CalculationResult r = runCalculation(h, row.method, factors());
+        EXPECT_EQ(r.outcome, Outcome::Imprecise);
+        EXPECT_EQ(r.status, "Cálculo impreciso: valores demasiado pequeños");
+        EXPECT_EQ(h, row.given);
+    }
+    const Row ordinary[] = {
+        {"NormalDepth", 1, {.WN = 1000, .n = 0.013, .i = 0.1, .Q = 1}},
+        {"SmallDischarge", 1, {.WN = 600, .n = 0.013, .i = 0.5, .Q = 0.001}},
+        {"DepthOfAnArea", 4, {.WN = 1000, .n = 0.013, .Q = 0.5, .v = 1}},
+        {"DepthOfAFroudeNumber", 8, {.WN = 1000, .n = 0.013, .Q = 1, .F = 0.5}},
+        {"ShallowDepth", 5, {.WN = 1000, .n = 0.013, .i = 0.1, .y = 0.05}},
+    };
+    for (const Row& row : ordinary) {
+        SCOPED_TRACE(row.name);
+        HojaCalculo h = row.given;
+        EXPECT_EQ(runCalculation(h, row.method, factors()).outcome, Outcome::Calculated);
+    }
+}
+
 TEST_F(Calculation, FullDischargeOfMethod4ComputesAsAFullPipe)
 {
     ASSERT_TRUE(current.set(tables, units::Magnitud::Geometria, 1));

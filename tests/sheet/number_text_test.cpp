@@ -249,6 +249,52 @@ TEST(ParseNumber, SaysWhyATextIsRefused)
     }
 }
 
+// Long texts, far exponents, subnormals and the edges of the range: read
+// to the double nearest the text's exact value, as strtod reads it, or
+// refused as too large where strtod overflows.
+TEST(ParseNumber, ReadsTheNearestDoubleLikeStrtod)
+{
+    const std::string ones(400, '1');
+    const std::string zeros(400, '0');
+    struct Row {
+        const char* name;
+        std::string text;
+        bool tooLarge;
+    };
+    const Row rows[] = {
+        {"FourHundredDigitsPastTheRange", ones + "E-5", true},
+        {"FourHundredDigitsInRange", ones + "E-100", false},
+        {"FourHundredDigitsSmall", "0." + ones + "e-300", false},
+        {"FourHundredDigitsNoExponent", ones, true},
+        {"LeadingZerosThenOne", "0." + zeros + "1e400", false},
+        {"OneThenZeros", "1" + zeros + "e-400", false},
+        {"ZerosOnly", zeros + "." + zeros + "e999", false},
+        {"Subnormal", "5e-321", false},
+        {"SmallestSubnormal", "4.9406564584124654e-324", false},
+        {"HalfTheSmallestAndABitMore", "2.4703282292062328e-324", false},
+        {"BelowHalfTheSmallest", "2.4703282292062327e-324", false},
+        {"LargestDouble", "1.7976931348623157e308", false},
+        {"RoundsDownToTheLargest", "1.7976931348623158e308", false},
+        {"PastTheLargest", "1.7976931348623159e308", true},
+        {"ManyDigitsNearAHalf", "9007199254740993.00000000000000000000000000000000000001", false},
+        {"NegativeFar", "-" + ones + "e-200", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double expected = std::strtod(row.text.c_str(), nullptr);
+        EXPECT_EQ(std::isinf(expected), row.tooLarge);
+        const std::optional<double> value = parseNumber(row.text, NumberFormat::point());
+        if (row.tooLarge) {
+            EXPECT_FALSE(value.has_value());
+            EXPECT_EQ(numberProblem(row.text, NumberFormat::point()), NumberProblem::TooLarge);
+            continue;
+        }
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, expected);
+        EXPECT_EQ(std::signbit(*value), std::signbit(expected));
+    }
+}
+
 TEST(ParseNumber, RoundTripsEveryWrittenForm)
 {
     const double values[] = {0.013,     1.105590123, 0.000618941234,         1e-12,  123456.789, 9999.99999999, 0.3,

@@ -43,5 +43,35 @@ TEST(TextEncoding, OneLineTexts)
               "Tramo “3”");
 }
 
+// What a file says, quoted in a message on a terminal, is shown and never
+// obeyed: escape sequences, a bell, NUL bytes, C1 controls.
+TEST(TextEncoding, ControlsAreEscapedInMessages)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    } rows[] = {
+        {"Plain", "Colector Norte, tramo 3", "Colector Norte, tramo 3"},
+        {"TitleAndClear", "id\x1b]0;PWNED\x07\x1b[2J", "id\\x1b]0;PWNED\\x07\\x1b[2J"},
+        {"Nul", std::string("W\0N", 3), "W\\x00N"},
+        {"LineBreaksAndDel", "a\r\nb\tc\x7F", "a\\x0d\\x0ab\\x09c\\x7f"},
+        {"C1Csi",
+         "\xC2\x9B"
+         "2J \xC2\xA0\xC2\xBF",
+         "\\u009b2J \xC2\xA0\xC2\xBF"},
+        {"Windows1252",
+         "\xD1"
+         "and\xFA \x9B",
+         "Ñandú ›"},
+        {"Utf8Kept", "Ñandú – €", "Ñandú – €"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(escapedControls(row.bytes), row.shown);
+        EXPECT_TRUE(isValidUtf8(escapedControls(row.bytes)));
+    }
+}
+
 } // namespace
 } // namespace tubrix::text

@@ -58,6 +58,42 @@ TEST_F(WindowBatch, RunsOnItsOwnThreadAndSumsUp)
     EXPECT_TRUE(fs::exists(output));
 }
 
+// While it runs the job tells rows done of the file's estimated total and
+// the time left; its summary names the first refused rows and the units
+// the file was read in.
+TEST_F(WindowBatch, ProgressEstimatesAndASummaryThatNamesRowsAndUnits)
+{
+    BatchJob job(tables, current);
+    EXPECT_EQ(job.progressText(sheet::Language::Spanish), "0 filas");
+    const std::string output = (folder / "out.csv").string();
+    job.start(write(3000), output);
+    waitFor(job);
+    ASSERT_TRUE(job.estimatedRows().has_value());
+    EXPECT_EQ(*job.estimatedRows(), 3000);
+    EXPECT_EQ(job.secondsLeft(), 0.0);
+    EXPECT_EQ(job.progressText(sheet::Language::Spanish), "3000 de unas 3000 filas, quedan 0:00:00");
+    EXPECT_EQ(job.progressText(sheet::Language::English), "3000 of about 3000 rows, 0:00:00 left");
+    const std::string summary = job.summaryText(sheet::Language::Spanish);
+    for (const char* line : {"3000 filas, 2700 calculadas, 300 rechazadas.",
+                             "Primeras filas rechazadas:", "  línea 11 (id T9): Capacidad insuficiente",
+                             "  línea 51 (id T49): Capacidad insuficiente",
+                             "Unidades: caudal m³/s, velocidad m/s, geometría mm, calados m, pendiente %, área m²"})
+        EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+    EXPECT_EQ(summary.find("línea 61"), std::string::npos); // the first five only
+
+    // A header that names its units, and an id column.
+    const std::string named = (folder / "named.csv").string();
+    std::ofstream(named) << "ID;method;WN (m);n;i;Q (l/s)\nN-1;1;1;0,013;0,1;900\nN-2;1;1;0,013;0,1;5000\n";
+    BatchJob units(tables, current);
+    units.start(named, output);
+    waitFor(units);
+    const std::string english = units.summaryText(sheet::Language::English);
+    for (const char* line : {"2 rows, 1 calculated, 1 refused.", "  line 3 (id N-2): Capacidad insuficiente",
+                             "Units: discharge l/s (from the header), velocity m/s, geometry m (from the header), "
+                             "depths m, slope %, area m²"})
+        EXPECT_NE(english.find(line), std::string::npos) << line << "\n" << english;
+}
+
 TEST_F(WindowBatch, CancelWritesTheRowsDoneAndOutputFailuresAreSaid)
 {
     BatchJob job(tables, current);

@@ -5,6 +5,7 @@
 #include "ui/platform.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ class FakePlatform : public PlatformServices {
         questions.push_back(title + " | " + question);
         return answer;
     }
+    std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) override
+    {
+        unitChoices.push_back(choice);
+        if (cancelUnits)
+            return std::nullopt;
+        return nextUnits ? *nextUnits : choice.shown;
+    }
     bool setClipboardText(const std::string& text) override
     {
         if (!clipboardWorks)
@@ -57,12 +65,14 @@ class FakePlatform : public PlatformServices {
     {
         sheets.push_back(source.record.Titulo + " -> " + path);
         sheetStatuses.push_back(source.status);
+        sheetDesigns.push_back(source.design != nullptr);
         return sheetWorks && source.status == "Cálculo realizado";
     }
 
     std::vector<std::string> opened;
     std::vector<std::string> sheets;        // "title -> path" of each sheet written
     std::vector<std::string> sheetStatuses; // the status its source gave
+    std::vector<bool> sheetDesigns;         // whether it had a sized reach's design block
     bool sheetWorks = true;
     std::vector<std::string> dialogs;
     std::vector<std::string> suggestions; // what each file dialog proposed
@@ -70,6 +80,9 @@ class FakePlatform : public PlatformServices {
     std::deque<std::string> queuedFiles;  // what the next dialogs return, before nextFile
     std::vector<std::string> questions;   // "title | question" of each yes-or-no dialog
     bool answer = true;
+    std::vector<UnitsChoice> unitChoices;   // the units dialogs shown
+    std::optional<ChosenEntries> nextUnits; // what the next units dialog returns; nothing: the entries shown
+    bool cancelUnits = false;
     std::string clipboard;
     bool clipboardWorks = true;
 

@@ -1,9 +1,12 @@
 #include "fake_platform.h"
+#include "test_folder.h"
 #include "ui/layout.h"
 #include "ui/main_window_model.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace tubrix::ui {
@@ -123,6 +126,18 @@ TEST_F(MainWindow, EachMethodOpensItsFourInputBoxes)
     choose(0); // "Metodo"
     EXPECT_TRUE(enabledBoxes().empty());
     EXPECT_EQ(model.datosEntrada(), "Datos de entrada: i, WN, Q, y");
+}
+
+// A discharge far below the searches' tolerance is not shown as done: the
+// status says so, the given values stay, and no report is offered.
+TEST_F(MainWindow, ATinyDischargeIsNotShownAsDone)
+{
+    enter(1, {{1, "1000"}, {3, "0.1"}, {4, "0.013"}, {5, "1e-12"}});
+    model.calculate();
+    EXPECT_EQ(model.status(), "Cálculo impreciso: valores demasiado pequeños");
+    EXPECT_EQ(model.box(5).text, "1E-12"); // the value given, not 6.9e-12
+    EXPECT_FALSE(model.isEnabled(Button::Report));
+    EXPECT_FALSE(model.isEnabled(Action::Pdf));
 }
 
 TEST_F(MainWindow, CalculatesInTheInitialUnits)
@@ -448,6 +463,49 @@ TEST_F(MainWindow, DiagramShowsTheWaterOfTheLastCalculation)
     EXPECT_GT(*near.second, 1.42942);
     EXPECT_LT(*near.second, 1.5);
     EXPECT_LT(*near.depth, 1.42942);
+}
+
+// "Lote (CSV)": the input, then the units of the columns whose header
+// names none (the window's shown first, the header's shown fixed), then the
+// output; the run reads the file in the units chosen.
+TEST_F(MainWindow, TheBatchAsksForTheUnitsOfItsColumns)
+{
+    const std::filesystem::path folder = makeTestFolder("tubrix-window-units");
+    const std::string input = (folder / "tramos.csv").string();
+    // WN in cm (chosen below), Q in l/s (named by the header).
+    std::ofstream(input) << "id,method,WN,n,i,Q (l/s)\nA,1,100,0.013,0.1,1000\n";
+    const std::string output = (folder / "out.csv").string();
+    ASSERT_TRUE(session.units.set(session.tables, units::Magnitud::Velocidad, 3)); // the window shows ft/s
+    ChosenEntries chosen{};
+    platform.queuedFiles = {input, output};
+    platform.nextUnits = chosen; // filled in below from what the dialog shows
+    platform.cancelUnits = true;
+    EXPECT_EQ(model.startBatch(), nullptr); // cancelled at the units
+    ASSERT_EQ(platform.unitChoices.size(), 1u);
+    const UnitsChoice& choice = platform.unitChoices[0];
+    EXPECT_EQ(choice.title, "Lote: unidades");
+    EXPECT_TRUE(choice.fixed[units::slot(units::Magnitud::Caudal)]);
+    EXPECT_EQ(choice.shown[units::slot(units::Magnitud::Caudal)], 1); // l/s
+    EXPECT_EQ(choice.headings[units::slot(units::Magnitud::Caudal)], "caudal (de la cabecera)");
+    EXPECT_FALSE(choice.fixed[units::slot(units::Magnitud::Geometria)]);
+    EXPECT_EQ(choice.shown[units::slot(units::Magnitud::Velocidad)], 2); // the window's ft/s
+    EXPECT_EQ(choice.entries[units::slot(units::Magnitud::Geometria)][1], "cm");
+
+    chosen = choice.shown;
+    chosen[units::slot(units::Magnitud::Geometria)] = 1; // cm
+    platform.nextUnits = chosen;
+    platform.cancelUnits = false;
+    platform.queuedFiles = {input, output};
+    const std::shared_ptr<BatchJob> job = model.startBatch();
+    ASSERT_NE(job, nullptr);
+    const std::string summary = job->summaryText(Language::Spanish);
+    EXPECT_NE(summary.find("1 filas, 1 calculadas, 0 rechazadas."), std::string::npos) << summary;
+    EXPECT_NE(summary.find("caudal l/s (de la cabecera), velocidad ft/s, geometría cm,"), std::string::npos) << summary;
+    std::ifstream written(output);
+    const std::string text(std::istreambuf_iterator<char>(written), {});
+    EXPECT_NE(text.find(",WN (cm),"), std::string::npos);
+    EXPECT_NE(text.find(",Q calculated (l/s),"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 // The second depth as a number, as the command line prints it, for as long

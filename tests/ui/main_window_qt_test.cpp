@@ -7,6 +7,7 @@
 #include "ui/main_window_model.h"
 #include "ui/qt/chart_window.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/qt_platform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -229,6 +230,55 @@ TEST_F(QtWindow, ClosingTheUnitsWindowIsSalir)
     EXPECT_FALSE(model.unitsWindowOpen());
     EXPECT_EQ(find<QLineEdit>("Text1_1")->text(), "1200");
     EXPECT_EQ(find<QLabel>("Label1B_1")->text(), "WN (mm)");
+}
+
+// The batch's units dialog: a list per magnitude showing the entry asked
+// for, those the file's header names fixed; "Aceptar" returns the entries
+// chosen, closing it returns nothing.
+TEST_F(QtWindow, TheBatchUnitsDialogReturnsTheChosenEntries)
+{
+    QtPlatformServices services;
+    services.setDialogParent(window.get());
+    UnitsChoice choice;
+    choice.title = "Lote: unidades";
+    choice.note = "Unidades de las columnas cuya cabecera no dice la suya.";
+    choice.acceptCaption = "Aceptar";
+    choice.cancelCaption = "Cancelar";
+    for (int k = 0; k < units::kSheetMagnitudeCount; ++k) {
+        choice.headings[k] = "magnitud " + std::to_string(k + 1);
+        choice.entries[k] = {"a", "b", "c"};
+        choice.shown[k] = k % 3;
+    }
+    choice.fixed[0] = true;
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "UnitsChoice");
+        EXPECT_EQ(dialog->windowTitle(), "Lote: unidades");
+        seen = true;
+        auto* first = dialog->findChild<QComboBox*>("UnitsChoice1");
+        auto* third = dialog->findChild<QComboBox*>("UnitsChoice3");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(third, nullptr);
+        EXPECT_FALSE(first->isEnabled());
+        EXPECT_TRUE(third->isEnabled());
+        EXPECT_EQ(third->currentIndex(), 2);
+        third->setCurrentIndex(0);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "Aceptar")
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    const std::optional<ChosenEntries> chosen = services.chooseUnits(choice);
+    EXPECT_TRUE(seen);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, (ChosenEntries{0, 1, 0, 0, 1, 2}));
+
+    QTimer::singleShot(50, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    EXPECT_FALSE(services.chooseUnits(choice).has_value());
 }
 
 // Results of 100 and more, and long captions, are shown whole: a smaller

@@ -4,6 +4,7 @@
 // into the main window.
 
 #include "fake_platform.h"
+#include "files/criteria_file.h"
 #include "ui/sizing_dialog_model.h"
 
 #include "test_folder.h"
@@ -59,6 +60,29 @@ TEST_F(SizingDialog, SizesFromTheSheetAndUsesTheChosenSize)
     ASSERT_TRUE(main.sizedReach());
     main.calculate();
     EXPECT_EQ(main.status(), "Cálculo realizado");
+
+    // Its sheet adds the design block, in other units too; once a value is
+    // edited the sheet is no longer the sized reach's.
+    const std::filesystem::path folder = makeTestFolder("tubrix-sized");
+    auto sheetHasDesign = [&] {
+        platform.nextFile = (folder / "hoja.pdf").string();
+        main.savePdf();
+        return !platform.sheetDesigns.empty() && platform.sheetDesigns.back();
+    };
+    EXPECT_TRUE(main.calculatedSizedReach());
+    EXPECT_TRUE(sheetHasDesign());
+    main.beginUnitsChange();
+    units::UnidadesActuales litres = session.units;
+    litres.set(session.tables, units::Magnitud::Caudal, 2);
+    main.acceptUnits(litres);
+    main.calculate();
+    EXPECT_TRUE(main.box(5).text.starts_with("999,99")) << main.box(5).text; // l/s
+    EXPECT_TRUE(sheetHasDesign());
+    main.editBox(5, "900");
+    main.calculate();
+    EXPECT_FALSE(main.calculatedSizedReach());
+    EXPECT_FALSE(sheetHasDesign());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SizingDialog, UnreadableFieldsAreMarkedAndRefusalsSaid)
@@ -102,6 +126,21 @@ TEST_F(SizingDialog, CriteriaAreRememberedLoadedAndSaved)
     SizingDialogModel again(main, platform); // the session remembers them
     EXPECT_EQ(again.fieldText(SizingField::Vmax), "4,5");
     EXPECT_EQ(again.fieldText(SizingField::Sizes), "500; 1000");
+
+    // What the dialog does not show stays in the file it saves again; a
+    // field cleared in the dialog leaves it.
+    session.lastCriteria->note = "red del polígono";
+    session.lastCriteria->cover = 1.5;
+    const std::string first = platform.nextFile;
+    platform.nextFile = (folder / "criterios-2.json").string();
+    again.editField(SizingField::Vmax, "");
+    again.saveCriteria();
+    const files::CriteriaRead saved = files::loadCriteria(platform.nextFile);
+    ASSERT_TRUE(saved.criteria) << saved.error;
+    EXPECT_EQ(saved.criteria->note, "red del polígono");
+    EXPECT_EQ(saved.criteria->cover, 1.5);
+    EXPECT_FALSE(saved.criteria->vmax);
+    platform.nextFile = first;
 
     session.lastCriteria.reset();
     SizingDialogModel fresh(main, platform);

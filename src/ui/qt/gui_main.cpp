@@ -1,6 +1,7 @@
 // Tubrix, the window: the unit tables, the current units and the record are
 // made here once and shared with the window by reference.
 
+#include "engine/vector_state.h"
 #include "ui/main_window_model.h"
 #include "ui/qt/fitted_window.h"
 #include "ui/qt/main_window.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     // program being killed half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    // Qt's start-up leaves the vector registers in a state that makes the
+    // calculations of this thread, and of the threads it starts, many
+    // times slower (see engine/vector_state.h).
+    tubrix::engine::clearUpperVectorState();
     QApplication::setApplicationName(QStringLiteral("Tubrix"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.tubrix.Tubrix"));
 

@@ -197,10 +197,11 @@ void MainWindow::runBatch()
     progress->setAttribute(Qt::WA_DeleteOnClose);
     connect(progress, &QProgressDialog::canceled, this, [job] { job->cancel(); });
     auto* timer = new QTimer(progress);
+    // The run publishes its progress a few times a second; the window
+    // looks at it as often, and does nothing else for it.
     connect(timer, &QTimer::timeout, this, [this, job, progress, timer, language] {
         progress->setValue(static_cast<int>(job->fraction() * 999));
-        progress->setLabelText(QString::fromStdString(
-            sheet::filledIn(windowText(WindowText::BatchRows, language), {std::to_string(job->rows())})));
+        progress->setLabelText(QString::fromStdString(job->progressText(language)));
         if (!job->finished())
             return;
         timer->stop();
@@ -210,7 +211,7 @@ void MainWindow::runBatch()
         box.setObjectName("BatchSummary");
         box.exec();
     });
-    timer->start(100);
+    timer->start(250);
     progress->show();
 }
 

@@ -5,15 +5,21 @@
 #include "ui/file_names.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tubrix::ui {
 
@@ -91,6 +97,41 @@ bool QtPlatformServices::confirm(const std::string& title, const std::string& qu
 {
     return QMessageBox::question(m_parent, QString::fromStdString(title), QString::fromStdString(question)) ==
            QMessageBox::Yes;
+}
+
+std::optional<ChosenEntries> QtPlatformServices::chooseUnits(const UnitsChoice& choice)
+{
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("UnitsChoice"));
+    dialog.setWindowTitle(QString::fromStdString(choice.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* note = new QLabel(QString::fromStdString(choice.note), &dialog);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto* form = new QFormLayout;
+    std::array<QComboBox*, units::kSheetMagnitudeCount> lists{};
+    for (size_t k = 0; k < lists.size(); ++k) {
+        lists[k] = new QComboBox(&dialog);
+        lists[k]->setObjectName(QStringLiteral("UnitsChoice%1").arg(k + 1));
+        for (const std::string& entry : choice.entries[k])
+            lists[k]->addItem(QString::fromStdString(entry));
+        lists[k]->setCurrentIndex(choice.shown[k]);
+        lists[k]->setEnabled(!choice.fixed[k]);
+        form->addRow(QString::fromStdString(choice.headings[k]), lists[k]);
+    }
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QString::fromStdString(choice.acceptCaption), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QString::fromStdString(choice.cancelCaption), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    ChosenEntries chosen{};
+    for (size_t k = 0; k < lists.size(); ++k)
+        chosen[k] = lists[k]->currentIndex();
+    return chosen;
 }
 
 bool QtPlatformServices::setClipboardText(const std::string& text)

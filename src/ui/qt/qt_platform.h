@@ -25,6 +25,7 @@ class QtPlatformServices : public PlatformServices {
     std::string openFileName(const std::string& title, const std::string& filter,
                              const std::string& suggested) override;
     bool confirm(const std::string& title, const std::string& question) override;
+    std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) override;
     bool setClipboardText(const std::string& text) override;
     bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override;
 

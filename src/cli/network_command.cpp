@@ -1,0 +1,511 @@
+#include "cli/network_command.h"
+
+#include "cli/command_line.h"
+#include "engine/friction.h"
+#include "engine/sizing.h"
+#include "files/atomic_file.h"
+#include "files/criteria_file.h"
+#include "files/safe_save.h"
+#include "network/columns.h"
+#include "network/csv_table.h"
+#include "network/design.h"
+#include "network/geometry_input.h"
+#include "network/network_input.h"
+#include "network/result_tables.h"
+#include "sheet/number_text.h"
+#include "sheet/sizing_run.h"
+#include "text/encoding.h"
+#ifdef TUBRIX_WITH_GIS
+#include "gis/layers.h"
+#endif
+
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+
+namespace tubrix::cli {
+
+namespace {
+
+using network::Dimension;
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string extensionOf(const std::string& path)
+{
+    return lowered(std::filesystem::path(path).extension().string());
+}
+
+bool isCsvInput(const std::string& path)
+{
+    const std::string extension = extensionOf(path);
+    return extension == ".csv" || extension == ".txt";
+}
+
+bool isLayerOutput(const std::string& extension)
+{
+    return extension == ".gpkg" || extension == ".shp" || extension == ".geojson";
+}
+
+// A path beside `path` with `_nodes` after its stem: OUT_nodes.csv.
+std::string nodesPathOf(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    return (target.parent_path() / (target.stem().string() + "_nodes" + target.extension().string())).string();
+}
+
+void requireAtLeast(const char* option, const std::optional<double>& value, double least, bool strictly)
+{
+    if (value && !(strictly ? *value > least : *value >= least))
+        throw UsageError(std::string(option) + " takes a number " + (strictly ? "above " : "of at least ") +
+                         sheet::generalNumberText(least, sheet::NumberFormat::point()));
+}
+
+// The design's options: the criteria file's (SI), then the command line's
+// (in the chosen units) over them.
+network::DesignOptions designOptions(const NetworkCommand& command, const units::TablasUnidades& tables,
+                                     const units::UnidadesActuales& current)
+{
+    auto factor = [&](Dimension d) { return network::unitOf(d, tables, current).factor; };
+    network::DesignOptions o;
+    o.friction = parseFriction(command.friction);
+    if (!command.criteria.empty()) {
+        const files::CriteriaRead read = files::loadCriteria(command.criteria);
+        if (!read.criteria)
+            throw UsageError("--criteria " + command.criteria + ": " + read.error);
+        const files::DesignCriteria& c = *read.criteria;
+        o.perCapita = c.perCapita.value_or(o.perCapita);
+        o.returnFactor = c.returnFactor.value_or(o.returnFactor);
+        o.peak.constant = c.peak;
+        o.qminFloor = c.qminFloor.value_or(o.qminFloor);
+        o.cover = c.cover.value_or(o.cover);
+        o.minDrop = c.minDrop.value_or(o.minDrop);
+        o.minSlope = c.minSlope.value_or(o.minSlope);
+        o.maxDrop = c.maxDrop.value_or(o.maxDrop);
+        o.maxDepth = c.maxDepth.value_or(o.maxDepth);
+        o.maxFilling = c.maxFilling;
+        o.vmin = c.vmin;
+        o.vmax = c.vmax;
+        o.taumin = c.taumin;
+        if (c.sizes)
+            o.sizes = *c.sizes;
+    }
+
+    requireAtLeast("--per-capita", command.perCapita, 0, false);
+    requireAtLeast("--return-factor", command.returnFactor, 0, false);
+    requireAtLeast("--qmin-floor", command.qminFloor, 0, true);
+    requireAtLeast("--cover", command.cover, 0, false);
+    requireAtLeast("--min-drop", command.minDrop, 0, false);
+    requireAtLeast("--min-slope", command.minSlope, 0, false);
+    requireAtLeast("--max-drop", command.maxDrop, 0, false);
+    requireAtLeast("--max-depth", command.maxDepth, 0, true);
+    requireAtLeast("--vmin", command.vmin, 0, true);
+    requireAtLeast("--vmax", command.vmax, 0, true);
+    requireAtLeast("--taumin", command.taumin, 0, true);
+    requireAtLeast("--n", command.n, 0, true);
+    requireAtLeast("--kb", command.kb, 0, true);
+    o.perCapita = command.perCapita.value_or(o.perCapita);
+    o.returnFactor = command.returnFactor.value_or(o.returnFactor);
+    if (command.peak) {
+        if (lowered(*command.peak) == "harmon") {
+            o.peak.constant.reset();
+        } else {
+            const std::optional<double> constant = sheet::parseNumber(*command.peak, sheet::NumberFormat::point());
+            if (!constant || !(*constant >= 1))
+                throw UsageError("--peak takes harmon or a constant peak factor of at least 1, not '" +
+                                 text::escapedControls(*command.peak) + "'");
+            o.peak.constant = constant;
+        }
+    }
+    if (command.qminFloor)
+        o.qminFloor = *command.qminFloor / factor(Dimension::Discharge);
+    if (command.cover)
+        o.cover = *command.cover / factor(Dimension::Level);
+    if (command.minDrop)
+        o.minDrop = *command.minDrop / factor(Dimension::Level);
+    if (command.minSlope)
+        o.minSlope = *command.minSlope / factor(Dimension::Slope);
+    if (command.maxDrop)
+        o.maxDrop = *command.maxDrop / factor(Dimension::Level);
+    if (command.maxDepth)
+        o.maxDepth = *command.maxDepth / factor(Dimension::Level);
+    if (command.maxFilling)
+        o.maxFilling = command.maxFilling;
+    if (command.vmin)
+        o.vmin = *command.vmin / factor(Dimension::Velocity);
+    if (command.vmax)
+        o.vmax = *command.vmax / factor(Dimension::Velocity);
+    if (command.taumin)
+        o.taumin = *command.taumin / factor(Dimension::Stress);
+    if (command.sizes) {
+        o.sizes.clear();
+        for (double WN : parseSizes(*command.sizes))
+            o.sizes.push_back(WN / factor(Dimension::Width));
+    }
+    if (o.maxFilling && !(*o.maxFilling > 0 && *o.maxFilling <= engine::LlenadoMaximo()))
+        throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
+                         sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
+                         " (the depth of maximum discharge)");
+    if (o.peak.constant && !(*o.peak.constant >= 1))
+        throw UsageError("the peak factor must be at least 1");
+    if (o.minSlope >= engine::kPendienteMaxima)
+        throw UsageError("--min-slope must be below 10 %");
+
+    if (o.friction == engine::FrictionLaw::Manning) {
+        if (command.kb)
+            throw UsageError("--kb is the roughness of the colebrook laws; Manning's is --n");
+        if (command.n)
+            o.roughness = *command.n;
+    } else {
+        if (command.n)
+            throw UsageError("--n is Manning's roughness; the colebrook laws take --kb");
+        if (command.kb)
+            o.roughness = *command.kb / factor(Dimension::Width);
+    }
+    if (command.temperature) {
+        if (!(*command.temperature >= 0 && *command.temperature <= 100))
+            throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
+        o.nu = engine::ViscosidadAgua(*command.temperature);
+    }
+    return o;
+}
+
+// What the command read: the tables, and the layers they came from.
+struct Inputs {
+    network::Table reaches;
+    std::optional<network::Table> nodes;
+#ifdef TUBRIX_WITH_GIS
+    std::optional<gis::Layer> reachLayer, nodeLayer;
+#endif
+};
+
+// Reads a table from a CSV file or a GIS layer; throws a refusal's text.
+struct InputError {
+    std::string message;
+};
+
+network::Table readTable(const std::string& path, const std::string& layerName, bool points, Inputs& inputs,
+                         bool manholes)
+{
+    if (isCsvInput(path)) {
+        if (!layerName.empty())
+            throw InputError{path + ": a CSV file has no layers (--layer is for GIS files)"};
+        std::variant<network::Table, std::string> read = network::readCsvFile(path);
+        if (const std::string* error = std::get_if<std::string>(&read))
+            throw InputError{*error};
+        return std::get<network::Table>(std::move(read));
+    }
+#ifdef TUBRIX_WITH_GIS
+    std::variant<gis::Layer, std::string> read = gis::readLayer(path, layerName, points);
+    if (const std::string* error = std::get_if<std::string>(&read))
+        throw InputError{*error};
+    gis::Layer& layer = std::get<gis::Layer>(read);
+    network::Table table = layer.table;
+    (manholes ? inputs.nodeLayer : inputs.reachLayer) = std::move(layer);
+    return table;
+#else
+    (void)points;
+    (void)inputs;
+    (void)manholes;
+    throw InputError{path + ": this build reads CSV files only (.csv, .txt); GIS layers need GDAL"};
+#endif
+}
+
+// Writes through a file put in place only when whole.
+class FileSink {
+  public:
+    explicit FileSink(const std::string& path) : m_ok(m_file.open(path)) {}
+    network::TextSink sink()
+    {
+        return [this](std::string_view text) { m_ok = m_ok && m_file.write(text); };
+    }
+    bool commit() { return m_ok && m_file.commit(); }
+
+  private:
+    files::AtomicFile m_file;
+    bool m_ok;
+};
+
+#ifdef TUBRIX_WITH_GIS
+// The kinds of the carried columns of a layer, in the order the output
+// table carries them.
+std::vector<gis::FieldKind> carriedKinds(const gis::Layer& layer, bool manholes)
+{
+    std::vector<gis::FieldKind> kinds;
+    for (size_t k = 0; k < layer.table.names.size(); ++k)
+        if (!network::carriedName(layer.table.names[k], manholes).empty())
+            kinds.push_back(layer.fields[k]);
+    return kinds;
+}
+
+std::optional<std::string> writeLayerOutput(const std::string& path, const Inputs& inputs,
+                                            const network::NetworkInput& input,
+                                            const std::vector<std::optional<network::Vertex>>& positions,
+                                            const network::OutputTable& reaches, const network::OutputTable& nodes,
+                                            bool rfc7946, std::vector<std::string>& notes)
+{
+    gis::LayerToWrite reachLayer;
+    reachLayer.name = inputs.reachLayer ? inputs.reachLayer->name : "reaches";
+    reachLayer.table = &reaches;
+    if (inputs.reachLayer) {
+        const gis::Layer& layer = *inputs.reachLayer;
+        reachLayer.geometryType = layer.geometryType;
+        reachLayer.crsWkt = layer.crsWkt;
+        reachLayer.carriedKinds = carriedKinds(layer, false);
+        for (size_t row : input.reachRows)
+            reachLayer.wkb.push_back(layer.wkb[row]);
+    }
+
+    gis::LayerToWrite nodeLayer;
+    nodeLayer.name = reachLayer.name == "nodes" ? "manholes" : "nodes";
+    nodeLayer.table = &nodes;
+    nodeLayer.crsWkt = inputs.nodeLayer ? inputs.nodeLayer->crsWkt : reachLayer.crsWkt;
+    if (inputs.nodeLayer) {
+        nodeLayer.carriedKinds = carriedKinds(*inputs.nodeLayer, true);
+        nodeLayer.geometryType = inputs.nodeLayer->geometryType;
+        for (size_t row : input.nodeRows)
+            nodeLayer.wkb.push_back(inputs.nodeLayer->wkb[row]);
+    } else {
+        bool placed = false, withZ = false;
+        for (const std::optional<network::Vertex>& at : positions) {
+            nodeLayer.wkb.push_back(at ? gis::pointWkb(*at) : std::string());
+            placed = placed || at;
+            withZ = withZ || (at && at->z);
+        }
+        nodeLayer.geometryType = placed ? gis::pointLayerType(withZ) : 0;
+    }
+    return gis::writeLayers(path, {reachLayer, nodeLayer}, gis::WriteOptions{rfc7946}, notes);
+}
+#endif
+
+std::string summaryOf(const network::NetworkInput& input, const network::DesignResult& result)
+{
+    std::string failing;
+    size_t count = 0;
+    for (size_t k = 0; k < result.reaches.size(); ++k) {
+        const std::vector<std::string>& flags = result.reaches[k].flags;
+        if (flags.empty())
+            continue;
+        if (++count <= 10) {
+            std::string names;
+            for (const std::string& flag : flags)
+                names += (names.empty() ? "" : ", ") + flag;
+            failing += (failing.empty() ? "" : "; ") + input.reaches[k].id + " (" + names + ")";
+        }
+    }
+    std::string text = std::to_string(result.reaches.size()) + " reaches and " + std::to_string(result.nodes.size()) +
+                       " manholes designed: ";
+    if (count == 0)
+        return text + "every check holds.\n";
+    text += std::to_string(count) + (count == 1 ? " reach fails" : " reaches fail") + " a check: " + failing;
+    if (count > 10)
+        text += " and " + std::to_string(count - 10) + " more";
+    return text + ".\n";
+}
+
+// A refusal on the standard error, each of its lines with the control
+// characters of the file's texts (ids, cells) escaped.
+void printRefusal(std::ostream& err, const std::string& message)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = message.find('\n', start);
+        err << "tubrix-cli network: " << text::escapedControls(message.substr(start, end - start)) << '\n';
+        if (end == std::string::npos)
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command)
+{
+    command.units = initialUnitsText();
+    CLI::App* network =
+        app.add_subcommand("network", "Design a sewer network: size and level every reach from the sources down.");
+    network->add_option("reaches", command.reaches, "The reaches: a CSV file or a GIS layer (.gpkg, .shp, .geojson)")
+        ->required();
+    network->add_option("--nodes", command.nodes, "The manholes, with their ground levels: a CSV file or a GIS layer");
+    network->add_option("-o,--output", command.output,
+                        "Write OUT.csv (and OUT_nodes.csv), OUT.json, or OUT.gpkg/.shp/.geojson (default: CSV "
+                        "on the standard output)");
+    network->add_flag("--json", command.json, "Print one JSON object instead of CSV");
+    network->add_option("--layer", command.layer, "The reaches' layer, where the file has several");
+    network->add_option("--node-layer", command.nodeLayer, "The manholes' layer, where the file has several");
+    network->add_option("--snap", command.snap,
+                        "Snapping distance of line ends to manholes, in the layer's units (default 0.01)");
+    network->add_flag("--rfc7946", command.rfc7946, "Write GeoJSON as RFC 7946 says (WGS 84 coordinates)");
+    network->add_option("--per-capita", command.perCapita, "Water per person, l/(person day) (default 200)");
+    network->add_option("--return-factor", command.returnFactor, "Share of it returned as sewage (default 0.8)");
+    network->add_option("--peak", command.peak, "Peak factor: harmon (default) or a constant such as 2.4");
+    network->add_option("--qmin-floor", command.qminFloor, "The least minimum flow, in the discharge unit (1.5 l/s)");
+    network->add_option("--cover", command.cover, "Least cover over the crown, in the depth unit (default 1.2 m)");
+    network->add_option("--min-drop", command.minDrop,
+                        "Fall of crowns and inverts through a manhole, in the depth unit (default 0.03 m)");
+    network->add_option("--min-slope", command.minSlope, "Least slope, in the slope unit (default 0)");
+    network->add_option("--max-drop", command.maxDrop, "Above it, a drop manhole, in the depth unit (default 0.5 m)");
+    network->add_option("--max-depth", command.maxDepth, "Deepest excavation, in the depth unit (default 6 m)");
+    network->add_option("--max-filling", command.maxFilling, "Filling limit y/HN at Q (default: Q <= Qll)");
+    network->add_option("--vmin", command.vmin, "Least velocity at Qmin, in the velocity unit");
+    network->add_option("--vmax", command.vmax, "Greatest velocity at Q, in the velocity unit");
+    network->add_option("--taumin", command.taumin, "Least shear stress at Qmin (N/m², or lbf/ft² in US lengths)");
+    network->add_option("--sizes", command.sizes,
+                        "Widths of the series in the geometry unit (default: 600 to 1400 mm)");
+    network->add_option("--friction", command.friction, "Friction law: manning (default), colebrook, colebrook-dwa");
+    network->add_option("--n", command.n, "Manning's n of reaches without an n column");
+    network->add_option("--kb", command.kb, "Wall roughness kb of reaches without a kb column, in the geometry unit");
+    network->add_option("--temperature", command.temperature, "Water temperature (°C), for the viscosity nu");
+    network->add_option("--criteria", command.criteria, "A criteria file (JSON); options given override it");
+    network->add_option("--units", command.units,
+                        "Unit positions of discharge, velocity, geometry, depth, slope, area (as calc)");
+    network->add_option("--threads", command.threads, "Threads (default: one per core)");
+    network->add_option("--lang", command.language, "Texts: es (default) or en")->check(CLI::IsMember({"es", "en"}));
+    return network;
+}
+
+int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                      std::ostream& err)
+{
+    units::UnidadesActuales current;
+    network::DesignOptions options;
+    const std::string outputExtension = extensionOf(command.output);
+    try {
+        current = parseUnits(command.units, tables);
+        options = designOptions(command, tables, current);
+        if (!command.output.empty() && outputExtension != ".csv" && outputExtension != ".json" &&
+            !isLayerOutput(outputExtension))
+            throw UsageError("-o takes a .csv, .json, .gpkg, .shp or .geojson file, not " + command.output);
+#ifndef TUBRIX_WITH_GIS
+        if (isLayerOutput(outputExtension))
+            throw UsageError("this build writes CSV and JSON only; GIS layers need GDAL");
+#endif
+        if (command.snap && !(*command.snap > 0))
+            throw UsageError("--snap takes a distance above 0");
+        if (command.rfc7946 && outputExtension != ".geojson")
+            throw UsageError("--rfc7946 is for a .geojson output");
+        // The outputs never replace an input.
+        std::vector<std::string> outputs;
+        if (!command.output.empty()) {
+            outputs = {command.output};
+            if (outputExtension == ".csv")
+                outputs.push_back(nodesPathOf(command.output));
+            else if (isLayerOutput(outputExtension) && outputExtension != ".gpkg")
+                outputs.push_back(nodesPathOf(command.output));
+        }
+        for (const std::string& output : outputs)
+            for (const std::string& input : {command.reaches, command.nodes, command.criteria})
+                if (!input.empty() && files::sameExistingFile(output, input))
+                    throw UsageError(output + " is an input file, " + input +
+                                     ": the output must go elsewhere (the input was left as it was)");
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+
+    // The input, whole, before anything is designed or written.
+    Inputs inputs;
+    network::NetworkInput input;
+    std::vector<std::optional<network::Vertex>> positions;
+    try {
+        inputs.reaches = readTable(command.reaches, command.layer, false, inputs, false);
+        if (!command.nodes.empty())
+            inputs.nodes = readTable(command.nodes, command.nodeLayer, true, inputs, true);
+        else if (!command.nodeLayer.empty())
+            throw InputError{"--node-layer names a layer of the --nodes file"};
+        std::variant<network::NetworkInput, network::Refusal> read = network::readNetwork(
+            inputs.reaches, inputs.nodes ? &*inputs.nodes : nullptr, {tables, current, options.friction});
+        if (const network::Refusal* refusal = std::get_if<network::Refusal>(&read))
+            throw InputError{refusal->message};
+        input = std::get<network::NetworkInput>(std::move(read));
+
+        std::vector<std::vector<network::Vertex>> lines;
+        std::vector<std::optional<network::Vertex>> manholes;
+        network::MapFrame frame;
+#ifdef TUBRIX_WITH_GIS
+        if (inputs.reachLayer) {
+            frame = inputs.reachLayer->frame;
+            for (size_t row : input.reachRows)
+                lines.push_back(inputs.reachLayer->features[row]);
+        }
+        if (inputs.nodeLayer)
+            for (size_t row : input.nodeRows) {
+                const std::vector<network::Vertex>& point = inputs.nodeLayer->features[row];
+                manholes.push_back(point.empty() ? std::nullopt : std::optional(point.front()));
+            }
+        const bool withManholes = inputs.nodeLayer.has_value();
+#else
+        const bool withManholes = false;
+#endif
+        frame.snap = command.snap.value_or(frame.snap);
+        if (!input.hasFromTo && lines.empty())
+            throw InputError{command.reaches + ": no 'from' and 'to' columns naming each reach's manholes"};
+        std::variant<std::vector<std::optional<network::Vertex>>, network::Refusal> placed =
+            network::completeFromGeometry(input, lines, withManholes ? &manholes : nullptr, frame);
+        if (const network::Refusal* refusal = std::get_if<network::Refusal>(&placed))
+            throw InputError{refusal->message};
+        positions = std::get<0>(std::move(placed));
+    } catch (const InputError& e) {
+        printRefusal(err, e.message);
+        return kExitUsage;
+    }
+
+    options.qminGiven = input.qminGiven;
+    const network::DesignRun run = network::designNetwork(input.reaches, input.nodes, options, command.threads);
+    if (const network::Refusal* refusal = std::get_if<network::Refusal>(&run.outcome)) {
+        printRefusal(err, refusal->message);
+        return kExitUsage;
+    }
+    const network::DesignResult& result = std::get<network::DesignResult>(run.outcome);
+    const network::OutputUnits outputUnits{tables, current};
+    const network::OutputTable reaches = network::reachTable(inputs.reaches, input, result, outputUnits);
+    const network::OutputTable nodes =
+        network::nodeTable(inputs.nodes ? &*inputs.nodes : nullptr, input, result, outputUnits);
+    const network::Table& dialect = inputs.reaches;
+    std::vector<std::string> notes;
+    bool written = true;
+    if (command.output.empty()) {
+        const network::TextSink toOut = [&out](std::string_view text) { out << text; };
+        if (command.json) {
+            network::writeJson(toOut, reaches, nodes, result.allHold);
+        } else {
+            network::writeCsv(toOut, reaches, dialect.separator, dialect.decimal);
+            out << '\n';
+            network::writeCsv(toOut, nodes, dialect.separator, dialect.decimal);
+        }
+    } else if (outputExtension == ".json") {
+        FileSink file(command.output);
+        network::writeJson(file.sink(), reaches, nodes, result.allHold);
+        written = file.commit();
+    } else if (outputExtension == ".csv") {
+        // Both tables written whole before either is put in place.
+        FileSink reachFile(command.output), nodeFile(nodesPathOf(command.output));
+        network::writeCsv(reachFile.sink(), reaches, dialect.separator, dialect.decimal);
+        network::writeCsv(nodeFile.sink(), nodes, dialect.separator, dialect.decimal);
+        written = reachFile.commit() && nodeFile.commit();
+    } else {
+#ifdef TUBRIX_WITH_GIS
+        if (const std::optional<std::string> error =
+                writeLayerOutput(command.output, inputs, input, positions, reaches, nodes, command.rfc7946, notes)) {
+            err << "tubrix-cli network: " << *error << '\n';
+            return kExitUsage;
+        }
+#endif
+    }
+    if (!written) {
+        err << "tubrix-cli network: " << command.output << " cannot be written\n";
+        return kExitUsage;
+    }
+    for (const std::string& note : notes)
+        err << note << '\n';
+    err << summaryOf(input, result);
+    return result.allHold ? kExitDone : kExitNotCalculated;
+}
+
+} // namespace tubrix::cli

@@ -1,0 +1,50 @@
+#pragma once
+// tubrix-cli network REACHES [--nodes NODES] [-o OUT] [--json] [--layer NAME]
+//                    [--node-layer NAME] [--snap D] [design options]
+//                    [--criteria FILE] [--units ..]
+// Designs a sewer network: every reach sized and levelled by the README's
+// rule, its checks named. REACHES and NODES are CSV files or GIS layers;
+// OUT is written by its extension: .csv (and OUT_nodes.csv), .json, or a
+// GIS layer (.gpkg, .shp, .geojson).
+
+#include "units/unit_tables.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace tubrix::cli {
+
+struct NetworkCommand {
+    std::string reaches, nodes, output;
+    std::string layer, nodeLayer;
+    std::optional<double> snap;
+    bool json = false;
+    bool rfc7946 = false;
+    // The design's options, in the units of --units.
+    std::optional<double> perCapita, returnFactor, qminFloor;
+    std::optional<std::string> peak;
+    std::optional<double> cover, minDrop, minSlope, maxDrop, maxDepth;
+    std::optional<double> maxFilling, vmin, vmax, taumin;
+    std::optional<std::string> sizes;
+    std::string friction = "manning";
+    std::optional<double> n, kb, temperature;
+    std::string criteria;
+    std::string units;
+    std::string language = "es";
+    unsigned threads = 0;
+};
+
+CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command);
+
+// Exit status: 0 every check of every reach holds, 1 some fail (the output
+// names them in `flags`), 2 an input it cannot read or refuses (nothing is
+// written then).
+int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                      std::ostream& err);
+
+} // namespace tubrix::cli
