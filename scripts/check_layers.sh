@@ -2,7 +2,7 @@
 # Fails when a source file includes a header of a layer above its own:
 # every include points down (or sideways, within a floor). The floors, from
 # the bottom:
-#   text, engine, units, sheet, {files, reports, batch}, drawing,
+#   text, engine, units, sheet, {files, reports, batch, network}, drawing,
 #   {print, ui}, {ui/qt, cli}
 # The toolkit-free window model (ui) sits beside print; only ui/qt paints.
 set -euo pipefail
@@ -15,7 +15,7 @@ floor() {
     reference) echo 1 ;;
     units) echo 2 ;;
     sheet) echo 3 ;;
-    files | reports | batch) echo 4 ;;
+    files | reports | batch | network) echo 4 ;;
     drawing) echo 5 ;;
     print | ui) echo 6 ;;
     ui/qt | cli) echo 7 ;;
