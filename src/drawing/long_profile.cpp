@@ -44,7 +44,7 @@ constexpr sheet::Texts kTexts[] = {
     {"Lámina de agua a Q", "Water surface at Q"},
     {"Terreno %1", "Ground %1"},
     {"Solera %1", "Invert %1"},
-    {"Resalto %1 m", "Drop %1 m"},
+    {"Salto %1 m", "Drop %1 m"},
     {"WN %1 mm", "WN %1 mm"},
     {"i = %1 %", "i = %1 %"},
     {"L = %1 m", "L = %1 m"},
@@ -147,6 +147,8 @@ std::variant<LongProfile, std::string> longProfile(const std::vector<network::Re
             const network::ReachResult& leaving = design.reaches[path[step]];
             const double fall = arriving ? *arriving - leaving.invertUp : leaving.dropUp;
             m.drop = fall >= kLeastDrop ? fall : 0;
+            m.dropManhole =
+                std::find(leaving.flags.begin(), leaving.flags.end(), network::flag::kDrop) != leaving.flags.end();
         }
         m.label = {m.id, filled(ProfileText::GroundLevel, language, {level(m.ground)}),
                    filled(ProfileText::InvertLevel, language, {level(m.invert)})};

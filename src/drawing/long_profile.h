@@ -47,6 +47,7 @@ struct ProfileManhole {
     // start, from the lowest reach arriving there) down to the leaving
     // reach's invert (m); 0 where there is none.
     double drop = 0;
+    bool dropManhole = false;       // the design finds the drop into it too high: a drop manhole
     std::vector<std::string> label; // its lines: id, ground, invert (and drop)
 };
 

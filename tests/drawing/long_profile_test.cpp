@@ -136,7 +136,7 @@ TEST_F(StraightLine, LabelsInBothLanguagesAndDecimalMarks)
     const LongProfile es =
         profileOf(longProfile(reaches, nodes, design, "B", Language::Spanish, sheet::NumberFormat::comma()));
     EXPECT_EQ(es.title, "Perfil longitudinal de B a D");
-    EXPECT_EQ(es.manholes[1].label, (std::vector<std::string>{"C", "Terreno 99,00", "Solera 96,57", "Resalto 0,33 m"}));
+    EXPECT_EQ(es.manholes[1].label, (std::vector<std::string>{"C", "Terreno 99,00", "Solera 96,57", "Salto 0,33 m"}));
     EXPECT_EQ(es.reaches[1].label, (std::vector<std::string>{"R3", "WN 800 mm", "i = 0,47 %", "L = 100,00 m"}));
     EXPECT_EQ(es.levelCaption, "Cota (m)");
     EXPECT_EQ(es.number(97.375, 2), "97,38");
@@ -177,6 +177,7 @@ struct YJunction : ::testing::Test {
                           levelled(150, 1.0, 97.47, 97.0, 100, 99.2, 0.7),
                           levelled(40, 0.6, 97.6, 97.1, 99.9, 99.2, std::numeric_limits<double>::quiet_NaN())};
         design.reaches[2].dropUp = 0.03;
+        design.reaches[2].flags = {"drop"}; // as if the limit were below 0.03 m
         design.reaches[3].flags = {"filling", "cover"};
         design.nodes = {NodeResult{101, 98.8, 2.2, 0}, NodeResult{100.4, 98.3, 2.1, 0},
                         NodeResult{100, 97.47, 2.53, 0.03}, NodeResult{99.2, 97.0, 2.2, 0},
@@ -212,6 +213,8 @@ TEST_F(YJunction, EachBranchDownToTheOutlet)
         }
         const ProfileManhole& c = p.manholes[row.ids.size() - 2];
         EXPECT_NEAR(c.drop, row.dropAtC, 1e-9);
+        EXPECT_TRUE(c.dropManhole);
+        EXPECT_FALSE(p.manholes.back().dropManhole);
         EXPECT_EQ(c.invert, 97.47); // the lowest at C, the trunk's
         EXPECT_EQ(p.reaches.back().id, "Trunk");
         EXPECT_EQ(p.manholes.back().drop, 0); // nothing leaves the outlet
