@@ -44,11 +44,15 @@ constexpr double kPagePoints = 8;
 constexpr double kPageMargin = 28; // points
 
 // A picture gives each reach this much room, within these widths, and the
-// levels at most this height (pixels).
+// levels at most this height (pixels): 200 reaches at 120 pixels. Past
+// 25 million pixels (100 MB as an image) it is drawn smaller; past 4
+// million, a PNG has the picture's pixels rather than twice as many.
 constexpr double kImageReachWidth = 120;
 constexpr double kImageLeastWidth = 720;
-constexpr double kImageMostWidth = 4800;
-constexpr double kImageMostHeight = 900;
+constexpr double kImageMostWidth = 24000;
+constexpr double kImageMostHeight = 2400;
+constexpr double kImageMostPixels = 25e6;
+constexpr double kDoubledPngPixels = 4e6;
 
 // Reaches on a PDF page: one A4 page, one A3 page, then A3 pages.
 constexpr size_t kA4Reaches = 8;
@@ -565,24 +569,33 @@ QSizeF longProfileImageSize(const LongProfile& profile)
         return {std::ceil(width + 2 * line), std::ceil(4 * line)};
     const Window w = windowOf(profile, {});
     const double E = profile.exaggeration;
-    double innerWidth =
+    const double innerWidth =
         std::clamp(kImageReachWidth * static_cast<double>(profile.reaches.size()), kImageLeastWidth, kImageMostWidth);
-    double scale = innerWidth / chainageSpan(w);
-    if (levelRelief(w) * E * scale > kImageMostHeight) {
-        scale = kImageMostHeight / (levelRelief(w) * E);
-        innerWidth = chainageSpan(w) * scale;
-    }
-    Metrics m = metricsOf(profile, w, fonts, false);
-    if (ticksCrowd(profile, w, m, scale))
-        m = metricsOf(profile, w, fonts, true);
+    double scale = std::min(innerWidth / chainageSpan(w), kImageMostHeight / (levelRelief(w) * E));
     // Room for the legend's row and the title, whatever the plot's width.
     double legend = 0;
     for (const std::string* text :
          {&profile.groundLegend, &profile.crownLegend, &profile.invertLegend, &profile.waterLegend})
         legend += textWidth(qs(*text), fonts.text, nullptr) + 4 * line;
-    width = std::max({width + 2 * line, legend, m.left + m.right + 2 * m.padX + innerWidth});
-    const double height = m.top + m.bottom + m.padTop + m.padBottom + levelRelief(w) * E * scale;
-    return {std::ceil(width), std::ceil(height)};
+    const auto sized = [&](double atScale) {
+        Metrics m = metricsOf(profile, w, fonts, false);
+        if (ticksCrowd(profile, w, m, atScale))
+            m = metricsOf(profile, w, fonts, true);
+        return QSizeF(
+            std::ceil(std::max({width + 2 * line, legend, m.left + m.right + 2 * m.padX + chainageSpan(w) * atScale})),
+            std::ceil(m.top + m.bottom + m.padTop + m.padBottom + levelRelief(w) * E * atScale));
+    };
+    QSizeF size = sized(scale);
+    while (size.width() * size.height() > kImageMostPixels) {
+        scale *= 0.9;
+        size = sized(scale);
+    }
+    return size;
+}
+
+int longProfilePngScale(const QSizeF& pictureSize)
+{
+    return pictureSize.width() * pictureSize.height() > kDoubledPngPixels ? 1 : 2;
 }
 
 ProfilePages longProfilePages(const LongProfile& profile)
@@ -637,14 +650,14 @@ std::optional<QByteArray> pdfOf(const LongProfile& profile)
 std::optional<QByteArray> pngOf(const LongProfile& profile)
 {
     const QSizeF size = longProfileImageSize(profile);
-    QImage image(static_cast<int>(size.width()) * kPngScale, static_cast<int>(size.height()) * kPngScale,
-                 QImage::Format_RGB32);
+    const int scale = longProfilePngScale(size);
+    QImage image(static_cast<int>(size.width()) * scale, static_cast<int>(size.height()) * scale, QImage::Format_RGB32);
     if (image.isNull())
         return std::nullopt;
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.scale(kPngScale, kPngScale);
+        painter.scale(scale, scale);
         paintLongProfile(painter, layoutLongProfile(profile, QRectF(QPointF(0, 0), size), textFont(false), &image),
                          profile);
     }

@@ -102,10 +102,15 @@ ProfileScene layoutLongProfile(const drawing::LongProfile& profile, const QRectF
 void paintLongProfile(QPainter& painter, const ProfileScene& scene, const drawing::LongProfile& profile);
 
 // The size of the whole profile as a picture, in pixels at the font the
-// pictures use: wide enough for every reach's label, as tall as the
-// exaggeration makes the levels. A PNG has twice as many pixels each way.
+// pictures use: wide enough for every reach's labels, as tall as the
+// exaggeration makes the levels, within 24 000 by 2 400 pixels and 25
+// million in all (about 200 reaches; a longer path, or one that falls a
+// long way, reads better on the PDF's pages).
 QSizeF longProfileImageSize(const drawing::LongProfile& profile);
-inline constexpr int kPngScale = 2;
+
+// A PNG has twice the picture's pixels each way, for print, unless the
+// picture already has more than 4 million.
+int longProfilePngScale(const QSizeF& pictureSize);
 
 // The pages of the PDF: one A4 landscape page up to eight reaches, one A3
 // landscape page up to thirteen, more A3 pages of as many reaches each

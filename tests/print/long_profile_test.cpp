@@ -293,8 +293,8 @@ TEST_F(LongProfilePainting, WritesEachFormatByItsExtension)
     const QImage image(QString::fromStdString(path("profile.png")));
     ASSERT_FALSE(image.isNull());
     const QSizeF size = longProfileImageSize(p);
-    EXPECT_EQ(image.size(),
-              QSize(static_cast<int>(size.width()) * kPngScale, static_cast<int>(size.height()) * kPngScale));
+    EXPECT_EQ(longProfilePngScale(size), 2);
+    EXPECT_EQ(image.size(), QSize(static_cast<int>(size.width()) * 2, static_cast<int>(size.height()) * 2));
     EXPECT_GT(size.width(), 8 * 100);
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
     int water = 0;
