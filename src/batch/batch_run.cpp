@@ -4,6 +4,7 @@
 #include "batch/row_writer.h"
 #include "engine/vector_state.h"
 #include "sheet/calculation.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
 #include "sheet/status_texts.h"
@@ -42,12 +43,16 @@ struct Column {
 struct Header {
     std::vector<Column> columns;
     int methodColumn = -1;
-    int idColumn = -1;              // a column named "id" (any case), whose cell names a refused row
-    std::map<int, int> columnOfRow; // sheet row -> input column
+    int idColumn = -1;                             // a column named "id" (any case), whose cell names a refused row
+    int frictionColumn = -1;                       // the row's friction law
+    int nuColumn = -1;                             // the row's viscosity, m2/s
+    std::map<std::string_view, int> columnOfField; // a record field's name -> input column
 };
 
 struct Context {
     const Header& header;
+    engine::FrictionLaw friction; // of rows without a friction cell
+    std::optional<double> nu;     // of rows without a nu cell
     units::FactoresUnidad factors;
     sheet::NumberFormat decimal;
     RowWriter writer;
@@ -125,7 +130,8 @@ RowResult processRow(const InputRow& raw, const Context& context)
     RowResult result;
     const Header& header = context.header;
     auto cell = [&](int column) {
-        return column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column]) : std::string();
+        return column >= 0 && column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column])
+                                                                             : std::string();
     };
     // A cell quoted in a status: never a control character of the file.
     auto quoted = [](const std::string& text) { return "\"" + text::escapedControls(text) + "\""; };
@@ -155,10 +161,36 @@ RowResult processRow(const InputRow& raw, const Context& context)
                 if (header.columns[k].kind == Column::Kind::Title)
                     record.Titulo = text::singleLineText(cell(static_cast<int>(k)));
             bool read = true;
-            for (int row : sheet::inputRows(method)) {
-                const sheet::NumericRow* field = sheet::numericRowAt(row);
-                const auto column = header.columnOfRow.find(row);
-                if (column == header.columnOfRow.end()) {
+            // The row's friction law and viscosity, or the run's.
+            record.friction = context.friction;
+            if (const std::string law = cell(header.frictionColumn); !law.empty()) {
+                const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
+                if (spec) {
+                    record.friction = spec->law;
+                } else {
+                    result = refusedRow(input, context,
+                                        bad + ": columna friction (" + quoted(law) +
+                                            " no es manning, colebrook ni colebrook-dwa)",
+                                        bad + ": columna friction");
+                    read = false;
+                }
+            }
+            if (context.nu)
+                record.nu = *context.nu;
+            if (const std::string nu = cell(header.nuColumn); read && !nu.empty()) {
+                const std::optional<double> value = sheet::parseNumber(nu, context.decimal);
+                if (value) {
+                    record.nu = *value;
+                } else {
+                    result = refusedRow(input, context, bad + ": columna nu (" + quoted(nu) + " no es un número)",
+                                        bad + ": columna nu");
+                    read = false;
+                }
+            }
+            for (int row : read ? sheet::inputRows(method) : std::span<const int>()) {
+                const sheet::NumericRow* field = sheet::numericRowAt(row, record.friction);
+                const auto column = header.columnOfField.find(field->field);
+                if (column == header.columnOfField.end()) {
                     result = refusedRow(input, context, bad + ": falta la columna " + std::string(field->field),
                                         bad + ": falta la columna " + std::string(field->field));
                     read = false;
@@ -366,6 +398,15 @@ bool unreadable(BatchSummary& summary, std::string why)
 }
 
 // Tells the columns apart and settles the units the file is read in.
+// A field of the record by its name: the sheet's, or kb, Prandtl–Colebrook's
+// roughness.
+const sheet::NumericRow* fieldNamed(const std::string& name)
+{
+    if (name == "kb")
+        return &sheet::roughnessRowKb();
+    return sheet::numericRowNamed(name);
+}
+
 bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, HeaderRead& h)
 {
     BatchSummary& summary = h.summary;
@@ -373,16 +414,16 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
     // The column that named each magnitude's unit first.
     std::array<int, units::kSheetMagnitudeCount> unitColumn;
     unitColumn.fill(-1);
-    std::map<int, int> firstOfRow; // sheet row -> first column naming it
+    std::map<std::string_view, int> firstOfField; // a field -> the first column naming it
     int titleColumn = -1;
     for (size_t k = 0; k < names.size(); ++k) {
         Column column;
         column.name = trimmed(text::utf8OrWindows1252(names[k]));
         const int place = static_cast<int>(k) + 1;
         std::string base, unit;
-        const sheet::NumericRow* row = sheet::numericRowNamed(column.name);
+        const sheet::NumericRow* row = fieldNamed(column.name);
         if (!row && splitUnit(column.name, base, unit)) {
-            row = sheet::numericRowNamed(base);
+            row = fieldNamed(base);
             if (row && row->magnitude == units::Magnitud::Ninguna)
                 return unreadable(summary, "column " + std::to_string(place) + ", " + shown(column.name) + ": " +
                                                std::string(row->field) + " has no unit");
@@ -421,8 +462,12 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
                 column.kind = Column::Kind::Title;
                 titleColumn = static_cast<int>(k);
             }
+        } else if (lower == "friction" && header.frictionColumn < 0) {
+            header.frictionColumn = static_cast<int>(k);
+        } else if ((lower == "nu" || lower == "nu (m²/s)" || lower == "nu (m2/s)") && header.nuColumn < 0) {
+            header.nuColumn = static_cast<int>(k);
         } else if (row) {
-            if (const auto first = firstOfRow.find(row->row); first != firstOfRow.end()) {
+            if (const auto first = firstOfField.find(row->field); first != firstOfField.end()) {
                 summary.headerNotes.push_back("column " + std::to_string(place) + ", " + shown(column.name) +
                                               ", names " + std::string(row->field) + " again: column " +
                                               std::to_string(first->second + 1) +
@@ -430,8 +475,8 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
             } else {
                 column.kind = Column::Kind::Field;
                 column.row = row;
-                firstOfRow[row->row] = static_cast<int>(k);
-                header.columnOfRow[row->row] = static_cast<int>(k);
+                firstOfField[row->field] = static_cast<int>(k);
+                header.columnOfField[row->field] = static_cast<int>(k);
             }
         } else {
             summary.unusedColumns.push_back(text::escapedControls(column.name));
@@ -539,10 +584,17 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
     std::vector<std::string> inputNames;
     for (const Column& column : headerRead.header.columns)
         inputNames.push_back(column.name);
-    OutputColumns columns = outputColumns(inputNames, tables, summary.units);
+    // A friction column may name either law; without one, every row is
+    // the run's.
+    const bool anyLaw = headerRead.header.frictionColumn >= 0;
+    const bool manningRun = options.friction == engine::FrictionLaw::Manning;
+    OutputColumns columns =
+        outputColumns(inputNames, tables, summary.units, {anyLaw || manningRun, anyLaw || !manningRun});
     summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
-    const Context context{headerRead.header, units::refreshFactors(tables, summary.units), summary.decimal,
-                          RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
+    const Context context{
+        headerRead.header, options.friction,
+        options.nu,        units::refreshFactors(tables, summary.units),
+        summary.decimal,   RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
     out << context.writer.header();
 
     CsvReader reader(in, summary.separator, headerRead.nextLine);

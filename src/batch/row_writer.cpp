@@ -1,5 +1,6 @@
 #include "batch/row_writer.h"
 
+#include "sheet/friction_laws.h"
 #include "sheet/rows.h"
 #include "text/csv_cell.h"
 #include "text/encoding.h"
@@ -80,10 +81,17 @@ std::string computedName(std::string_view base, const std::string& unit, std::se
     return unusedName(marked, taken);
 }
 
+// Whether a field is one of the law's: n and ResManning are Manning's, kb
+// and ResColebrook Prandtl–Colebrook's, the rest both's.
+bool ofLaw(const sheet::NumericRow& row, engine::FrictionLaw law)
+{
+    return sheet::numericRowAt(row.row, law)->field == row.field;
+}
+
 } // namespace
 
 OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
-                            const units::UnidadesActuales& current)
+                            const units::UnidadesActuales& current, LawsUsed laws)
 {
     OutputColumns columns;
     std::set<std::string> taken;
@@ -100,11 +108,27 @@ OutputColumns outputColumns(const std::vector<std::string>& inputNames, const un
     }
     columns.computed.push_back(computedName("status", "", taken));
     columns.computed.push_back(computedName("TipoFlujo", "", taken));
-    for (const sheet::NumericRow& row : sheet::numericRows())
+    // The Manning rows, with the law's own rows of Prandtl–Colebrook after
+    // those they stand for.
+    const auto manning = sheet::numericRows(engine::FrictionLaw::Manning);
+    const auto colebrook = sheet::numericRows(engine::FrictionLaw::Colebrook);
+    for (size_t k = 0; k < manning.size(); ++k) {
+        const bool own = manning[k].field != colebrook[k].field;
+        if (laws.manning || !own)
+            columns.fields.push_back(&manning[k]);
+        if (laws.colebrook && own)
+            columns.fields.push_back(&colebrook[k]);
+    }
+    for (const sheet::NumericRow* row : columns.fields)
         columns.computed.push_back(computedName(
-            row.field, row.magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row.magnitude),
-            taken));
+            row->field,
+            row->magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row->magnitude), taken));
     columns.computed.push_back(computedName("y2", units::unitName(tables, current, units::Magnitud::Calado), taken));
+    columns.lawColumns = laws.colebrook;
+    if (columns.lawColumns) {
+        columns.computed.push_back(computedName("friction", "", taken));
+        columns.computed.push_back(computedName("nu", "m²/s", taken));
+    }
     return columns;
 }
 
@@ -183,16 +207,23 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
     if (record) {
         out += m_separator;
         out += text::csvCell(record->TipoFlujo, m_separator);
-        for (const sheet::NumericRow& row : sheet::numericRows()) {
+        for (const sheet::NumericRow* row : m_columns.fields) {
             out += m_separator;
-            appendNumber(out, record->*row.member);
+            if (ofLaw(*row, record->friction))
+                appendNumber(out, record->*row->member);
         }
         out += m_separator;
         if (result->secondDepth)
             appendNumber(out, *result->secondDepth);
+        if (m_columns.lawColumns) {
+            out += m_separator;
+            out += sheet::frictionLawSpec(record->friction).key;
+            out += m_separator;
+            appendNumber(out, record->nu);
+        }
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
-        out.append(sheet::numericRows().size() + 2, m_separator);
+        out.append(m_columns.fields.size() + 2 + (m_columns.lawColumns ? 2 : 0), m_separator);
     }
     // Cells beyond the header: carried at the end, where they shift no
     // named column.
@@ -233,14 +264,21 @@ std::string RowWriter::writeJson(long line, const std::vector<std::string>& fiel
         out += ",\"method\":" + std::to_string(result->method);
         out += ",\"TipoFlujo\":";
         appendJsonString(out, record->TipoFlujo);
-        for (const sheet::NumericRow& row : sheet::numericRows()) {
+        for (const sheet::NumericRow* row : m_columns.fields) {
+            if (!ofLaw(*row, record->friction))
+                continue;
             out += ",\"";
-            out += row.field;
+            out += row->field;
             out += "\":";
-            out += jsonNumber(record->*row.member);
+            out += jsonNumber(record->*row->member);
         }
         if (result->secondDepth)
             out += ",\"y2\":" + jsonNumber(*result->secondDepth);
+        if (m_columns.lawColumns) {
+            out += ",\"friction\":";
+            appendJsonString(out, sheet::frictionLawSpec(record->friction).key);
+            out += ",\"nu\":" + jsonNumber(record->nu);
+        }
     }
     out += "}\n";
     return out;

@@ -18,6 +18,7 @@
 #include "engine/hoja_calculo.h"
 #include "sheet/calculation.h"
 #include "sheet/number_text.h"
+#include "sheet/rows.h"
 #include "units/current_units.h"
 
 #include <string>
@@ -25,9 +26,19 @@
 
 namespace tubrix::batch {
 
+// The friction laws a run's rows may use: its columns are those of both.
+struct LawsUsed {
+    bool manning = true;
+    bool colebrook = false;
+};
+
 struct OutputColumns {
     std::vector<std::string> input;    // the input's columns, one each, unique
     std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)"
+    // The fields of the computed columns after "TipoFlujo", in order: each
+    // law's (n or kb, ResManning or ResColebrook) where its rows may be.
+    std::vector<const sheet::NumericRow*> fields;
+    bool lawColumns = false; // "friction" and "nu" after y2
     // The input names that had to change, as notes for the user (control
     // characters escaped).
     std::vector<std::string> renamed;
@@ -36,7 +47,7 @@ struct OutputColumns {
 // The names of the output's columns for input columns named `inputNames`
 // (UTF-8), with the computed fields in `current` units.
 OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
-                            const units::UnidadesActuales& current);
+                            const units::UnidadesActuales& current, LawsUsed laws = {});
 
 class RowWriter {
   public:
