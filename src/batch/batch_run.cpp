@@ -2,11 +2,14 @@
 
 #include "batch/csv_reader.h"
 #include "batch/row_writer.h"
+#include "engine/sizing.h"
 #include "engine/vector_state.h"
+#include "reports/sizing_report.h"
 #include "sheet/calculation.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
+#include "sheet/sizing_run.h"
 #include "sheet/status_texts.h"
 #include "text/encoding.h"
 
@@ -47,12 +50,17 @@ struct Header {
     int frictionColumn = -1;                       // the row's friction law
     int nuColumn = -1;                             // the row's viscosity, m2/s
     std::map<std::string_view, int> columnOfField; // a record field's name -> input column
+    // Sizing: the minimum flow and the row's own criteria.
+    std::map<std::string, int> sizingColumns; // "Qmin", "max_filling", "vmin", "vmax", "taumin"
 };
 
 struct Context {
     const Header& header;
     engine::FrictionLaw friction; // of rows without a friction cell
     std::optional<double> nu;     // of rows without a nu cell
+    const units::TablasUnidades& tables;
+    units::UnidadesActuales current;
+    const SizingDefaults* sizing; // a sizing run's defaults; null for calculations
     units::FactoresUnidad factors;
     sheet::NumberFormat decimal;
     RowWriter writer;
@@ -110,10 +118,95 @@ std::size_t heldBytes(const std::vector<std::string>& fields)
 RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
                      const std::string& reason)
 {
-    RowResult r{context.writer.refused(input.line, input.fields, status), reason, status, {}, input.line, false};
+    RowResult r{context.sizing ? context.writer.values(input.line, input.fields, status, {})
+                               : context.writer.refused(input.line, input.fields, status),
+                reason,
+                status,
+                {},
+                input.line,
+                false};
     if (context.header.idColumn >= 0 && context.header.idColumn < static_cast<int>(input.fields.size()))
         r.id = trimmed(input.fields[context.header.idColumn]);
     return r;
+}
+
+// A row of a sizing run: its reach sized as `tubrix-cli size` sizes one.
+template <class Cell, class Quoted>
+RowResult sizeRow(const InputRow& input, const Context& context, const Cell& cell, const Quoted& quoted)
+{
+    const std::string bad(sheet::status::kBadData);
+    const Header& header = context.header;
+    const units::FactoresUnidad& f = context.factors;
+    sheet::SizingRequest request;
+    request.friction = context.friction;
+    if (const std::string law = cell(header.frictionColumn); !law.empty()) {
+        const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
+        if (!spec)
+            return refusedRow(input, context,
+                              bad + ": columna friction (" + quoted(law) +
+                                  " no es manning, colebrook ni colebrook-dwa)",
+                              bad + ": columna friction");
+        request.friction = spec->law;
+    }
+    // A number of the row: nothing for an empty cell; a refusal's text for
+    // one that is not a number.
+    std::string refusal;
+    auto number = [&](int column, const std::string& name) -> std::optional<double> {
+        const std::string text = cell(column);
+        if (text.empty() || !refusal.empty())
+            return std::nullopt;
+        const std::optional<double> value = sheet::parseNumber(text, context.decimal);
+        if (!value)
+            refusal = "columna " + name + " (" + quoted(text) + " no es un número)";
+        return value;
+    };
+    auto field = [&](const char* name) {
+        const auto column = header.columnOfField.find(name);
+        return column == header.columnOfField.end() ? -1 : column->second;
+    };
+    auto sizingColumn = [&](const char* name) {
+        const auto column = header.sizingColumns.find(name);
+        return column == header.sizingColumns.end() ? -1 : column->second;
+    };
+    const char* roughness = request.friction == engine::FrictionLaw::Manning ? "n" : "kb";
+    for (const char* name : {"Q", "i", roughness})
+        if (field(name) < 0 || cell(field(name)).empty())
+            return refusedRow(input, context, bad + ": falta " + name, bad + ": falta " + name);
+    request.Q = number(field("Q"), "Q").value_or(0);
+    request.i = number(field("i"), "i").value_or(0);
+    (request.friction == engine::FrictionLaw::Manning ? request.n : request.kb) =
+        number(field(roughness), roughness).value_or(0);
+    if (context.nu)
+        request.nu = *context.nu;
+    if (const std::optional<double> nu = number(header.nuColumn, "nu"))
+        request.nu = *nu;
+    request.Qmin = number(sizingColumn("Qmin"), "Qmin");
+    const SizingDefaults& d = *context.sizing;
+    const double stress = units::stressUnit(context.current).factor;
+    auto criterion = [&](const char* name, const std::optional<double>& si, double factor) -> std::optional<double> {
+        if (const std::optional<double> given = number(sizingColumn(name), name))
+            return given;
+        return si ? std::optional(*si * factor) : std::nullopt;
+    };
+    request.maxFilling = criterion("max_filling", d.maxFilling, 1);
+    request.vmin = criterion("vmin", d.vmin, f[units::Magnitud::Velocidad]);
+    request.vmax = criterion("vmax", d.vmax, f[units::Magnitud::Velocidad]);
+    request.taumin = criterion("taumin", d.taumin, stress);
+    if (!refusal.empty())
+        return refusedRow(input, context, bad + ": " + refusal, bad + ": " + refusal.substr(0, refusal.find(' ', 8)));
+    if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
+        return refusedRow(input, context, bad + ": columna max_filling (fuera de 0 a la del caudal máximo)",
+                          bad + ": columna max_filling");
+    for (double WN : d.sizes.empty() ? sheet::standardSizes() : d.sizes)
+        request.sizes.push_back(WN * f[units::Magnitud::Geometria]);
+
+    const sheet::SizingOutcome outcome = sheet::runSizing(request, f, context.current);
+    if (!outcome.done)
+        return refusedRow(input, context, outcome.status, outcome.status);
+    const reports::SizingView view{request, outcome, context.tables, context.current};
+    const std::vector<reports::SizingRowValue> values = reports::sizingRowValues(view);
+    std::vector<RowWriter::Value> cells(values.begin(), values.end());
+    return {context.writer.values(input.line, input.fields, outcome.status, cells), {}, {}, {}, input.line, false};
 }
 
 RowResult processRow(const InputRow& raw, const Context& context)
@@ -146,7 +239,9 @@ RowResult processRow(const InputRow& raw, const Context& context)
         result =
             refusedRow(input, context, bad + ": fila con más de " + std::to_string(CsvReader::kMaxFields) + " celdas",
                        bad + ": fila con demasiadas celdas");
-    else {
+    else if (context.sizing) {
+        result = sizeRow(input, context, cell, quoted);
+    } else {
         const std::string methodText = cell(header.methodColumn);
         const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
         if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
@@ -398,6 +493,20 @@ bool unreadable(BatchSummary& summary, std::string why)
 }
 
 // Tells the columns apart and settles the units the file is read in.
+// The sizing column a header cell names ("Qmin", "vmin (m/s)", ...), or
+// empty. Its values are in the run's unit of their magnitude; a unit in the
+// header is only a reminder of it.
+std::string sizingColumnNamed(const std::string& name, const BatchSummary&, const units::TablasUnidades&)
+{
+    std::string base = name, unit;
+    if (!splitUnit(name, base, unit))
+        base = name;
+    for (const char* known : {"Qmin", "max_filling", "vmin", "vmax", "taumin"})
+        if (base == known)
+            return known;
+    return {};
+}
+
 // A field of the record by its name: the sheet's, or kb, Prandtl–Colebrook's
 // roughness.
 const sheet::NumericRow* fieldNamed(const std::string& name)
@@ -407,7 +516,7 @@ const sheet::NumericRow* fieldNamed(const std::string& name)
     return sheet::numericRowNamed(name);
 }
 
-bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, HeaderRead& h)
+bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, bool sizing, HeaderRead& h)
 {
     BatchSummary& summary = h.summary;
     Header& header = h.header;
@@ -462,6 +571,9 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
                 column.kind = Column::Kind::Title;
                 titleColumn = static_cast<int>(k);
             }
+        } else if (const std::string sizingName = sizingColumnNamed(column.name, summary, tables);
+                   sizing && !sizingName.empty() && !header.sizingColumns.count(sizingName)) {
+            header.sizingColumns[sizingName] = static_cast<int>(k);
         } else if (lower == "friction" && header.frictionColumn < 0) {
             header.frictionColumn = static_cast<int>(k);
         } else if ((lower == "nu" || lower == "nu (m²/s)" || lower == "nu (m2/s)") && header.nuColumn < 0) {
@@ -485,7 +597,7 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
             header.idColumn = static_cast<int>(k);
         header.columns.push_back(column);
     }
-    if (header.methodColumn < 0)
+    if (header.methodColumn < 0 && !sizing)
         return unreadable(summary, "the header row has no 'method' column (columns: " + text::escapedControls([&] {
                                        std::string all;
                                        for (const Column& c : header.columns)
@@ -544,9 +656,17 @@ HeaderRead readHeader(std::istream& in, const units::TablasUnidades& tables, con
         return h;
     }
     summary.columns = names.size();
-    if (readColumns(names, tables, h))
+    if (readColumns(names, tables, options.sizing.has_value(), h))
         summary.headerRead = true;
     return h;
+}
+
+std::vector<ComputedColumn> sizingColumns(const units::TablasUnidades& tables, const units::UnidadesActuales& current)
+{
+    std::vector<ComputedColumn> columns;
+    for (const reports::SizingRowColumn& c : reports::sizingRowColumns(tables, current))
+        columns.push_back({c.key, c.unit});
+    return columns;
 }
 
 } // namespace
@@ -588,13 +708,19 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
     // the run's.
     const bool anyLaw = headerRead.header.frictionColumn >= 0;
     const bool manningRun = options.friction == engine::FrictionLaw::Manning;
-    OutputColumns columns =
-        outputColumns(inputNames, tables, summary.units, {anyLaw || manningRun, anyLaw || !manningRun});
+    OutputColumns columns = options.sizing ? namedOutputColumns(inputNames, sizingColumns(tables, summary.units))
+                                           : outputColumns(inputNames, tables, summary.units,
+                                                           {anyLaw || manningRun, anyLaw || !manningRun});
     summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
-    const Context context{
-        headerRead.header, options.friction,
-        options.nu,        units::refreshFactors(tables, summary.units),
-        summary.decimal,   RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
+    const Context context{headerRead.header,
+                          options.friction,
+                          options.nu,
+                          tables,
+                          summary.units,
+                          options.sizing ? &*options.sizing : nullptr,
+                          units::refreshFactors(tables, summary.units),
+                          summary.decimal,
+                          RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
     out << context.writer.header();
 
     CsvReader reader(in, summary.separator, headerRead.nextLine);

@@ -55,6 +55,16 @@ enum class StopRequest {
     Abandon, // stop and keep nothing: the output is left as it was (SIGTERM, SIGHUP)
 };
 
+// Sizing reaches instead of calculating rows: each row is a reach with Q,
+// its roughness (n, or kb under Prandtl–Colebrook) and i, and optionally
+// Qmin and its own criteria in columns named like the options
+// (max_filling, vmin, vmax, taumin); these are the criteria of rows
+// without them. Calculation units: m/s, N/m2, m.
+struct SizingDefaults {
+    std::optional<double> maxFilling, vmin, vmax, taumin;
+    std::vector<double> sizes; // the series; empty: the window's size list
+};
+
 struct BatchOptions {
     units::UnidadesActuales units;                               // for the magnitudes whose unit no column names
     engine::FrictionLaw friction = engine::FrictionLaw::Manning; // for rows whose `friction` cell is empty
@@ -65,6 +75,7 @@ struct BatchOptions {
     unsigned threads = 0;                               // 0: one per core
     const std::atomic<StopRequest>* stop = nullptr;     // looked at between rows and while waiting for input
     std::function<void(const BatchProgress&)> progress; // called after each chunk written, on the calling thread
+    std::optional<SizingDefaults> sizing;               // size each row's reach instead of calculating it
 };
 
 // A refused row as the summary names it.

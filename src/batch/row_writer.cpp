@@ -132,6 +132,24 @@ OutputColumns outputColumns(const std::vector<std::string>& inputNames, const un
     return columns;
 }
 
+OutputColumns namedOutputColumns(const std::vector<std::string>& inputNames,
+                                 const std::vector<ComputedColumn>& computed)
+{
+    OutputColumns columns = outputColumns(inputNames, units::CrearTablasUnidades(), {});
+    // The input's names as a calculation's run makes them unique, then the
+    // given computed columns in place of the calculation's.
+    std::set<std::string> taken(columns.input.begin(), columns.input.end());
+    columns.computed.clear();
+    columns.fields.clear();
+    columns.lawColumns = false;
+    columns.computed.push_back(computedName("status", "", taken));
+    for (const ComputedColumn& c : computed) {
+        columns.computed.push_back(computedName(c.key, c.unit, taken));
+        columns.keys.push_back(c.key);
+    }
+    return columns;
+}
+
 RowWriter::RowWriter(OutputColumns columns, char separator, sheet::NumberFormat decimal, bool json)
     : m_columns(std::move(columns)), m_separator(separator), m_decimal(std::move(decimal)),
       m_quoteNumbers(m_decimal.decimalSeparator.find(separator) != std::string::npos), m_json(json)
@@ -195,14 +213,9 @@ void RowWriter::appendNumber(std::string& out, double value) const
 std::string RowWriter::write(long, const std::vector<std::string>& fields, const std::string& status,
                              const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
 {
-    const size_t named = m_columns.input.size();
     std::string out;
     out.reserve(768);
-    for (size_t k = 0; k < named; ++k) {
-        if (k < fields.size())
-            out += text::csvCell(fields[k], m_separator);
-        out += m_separator;
-    }
+    appendInput(out, fields);
     out += text::csvCell(status, m_separator);
     if (record) {
         out += m_separator;
@@ -225,12 +238,68 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
         // A refused row shows no results: empty cells, never stale numbers.
         out.append(m_columns.fields.size() + 2 + (m_columns.lawColumns ? 2 : 0), m_separator);
     }
-    // Cells beyond the header: carried at the end, where they shift no
-    // named column.
-    for (size_t k = named; k < fields.size(); ++k) {
+    appendExtraCells(out, fields);
+    out += "\r\n";
+    return out;
+}
+
+void RowWriter::appendInput(std::string& out, const std::vector<std::string>& fields) const
+{
+    for (size_t k = 0; k < m_columns.input.size(); ++k) {
+        if (k < fields.size())
+            out += text::csvCell(fields[k], m_separator);
+        out += m_separator;
+    }
+}
+
+// Cells beyond the header: carried at the end, where they shift no named
+// column.
+void RowWriter::appendExtraCells(std::string& out, const std::vector<std::string>& fields) const
+{
+    for (size_t k = m_columns.input.size(); k < fields.size(); ++k) {
         out += m_separator;
         out += text::csvCell(fields[k], m_separator);
     }
+}
+
+std::string RowWriter::values(long line, const std::vector<std::string>& fields, const std::string& status,
+                              const std::vector<Value>& values) const
+{
+    std::string out;
+    if (m_json) {
+        appendJsonInput(out, line, fields);
+        out += ",\"status\":";
+        appendJsonString(out, status);
+        for (size_t k = 0; k < values.size() && k < m_columns.keys.size(); ++k) {
+            out += ',';
+            appendJsonString(out, m_columns.keys[k]);
+            out += ':';
+            if (const double* number = std::get_if<double>(&values[k]))
+                out += jsonNumber(*number);
+            else if (const std::string* text = std::get_if<std::string>(&values[k]))
+                appendJsonString(out, *text);
+            else if (const bool* flag = std::get_if<bool>(&values[k]))
+                out += *flag ? "true" : "false";
+            else
+                out += "null";
+        }
+        out += "}\n";
+        return out;
+    }
+    appendInput(out, fields);
+    out += text::csvCell(status, m_separator);
+    for (size_t k = 0; k < m_columns.keys.size(); ++k) {
+        out += m_separator;
+        if (k >= values.size())
+            continue;
+        if (const double* number = std::get_if<double>(&values[k]))
+            appendNumber(out, *number);
+        else if (const std::string* text = std::get_if<std::string>(&values[k]))
+            out += text::csvCell(*text, m_separator);
+        else if (const bool* flag = std::get_if<bool>(&values[k]))
+            out += *flag ? "true" : "false";
+    }
+    appendExtraCells(out, fields);
     out += "\r\n";
     return out;
 }
@@ -240,24 +309,8 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
 std::string RowWriter::writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
                                  const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
 {
-    const size_t named = m_columns.input.size();
-    std::string out = "{\"line\":" + std::to_string(line) + ",\"input\":{";
-    for (size_t k = 0; k < named; ++k) {
-        if (k > 0)
-            out += ',';
-        out += m_jsonKeys[k];
-        appendJsonString(out, k < fields.size() ? std::string_view(fields[k]) : std::string_view());
-    }
-    out += '}';
-    if (fields.size() > named) {
-        out += ",\"extra\":[";
-        for (size_t k = named; k < fields.size(); ++k) {
-            if (k > named)
-                out += ',';
-            appendJsonString(out, fields[k]);
-        }
-        out += ']';
-    }
+    std::string out;
+    appendJsonInput(out, line, fields);
     out += ",\"status\":";
     appendJsonString(out, status);
     if (record) {
@@ -282,6 +335,28 @@ std::string RowWriter::writeJson(long line, const std::vector<std::string>& fiel
     }
     out += "}\n";
     return out;
+}
+
+void RowWriter::appendJsonInput(std::string& out, long line, const std::vector<std::string>& fields) const
+{
+    const size_t named = m_columns.input.size();
+    out += "{\"line\":" + std::to_string(line) + ",\"input\":{";
+    for (size_t k = 0; k < named; ++k) {
+        if (k > 0)
+            out += ',';
+        out += m_jsonKeys[k];
+        appendJsonString(out, k < fields.size() ? std::string_view(fields[k]) : std::string_view());
+    }
+    out += '}';
+    if (fields.size() > named) {
+        out += ",\"extra\":[";
+        for (size_t k = named; k < fields.size(); ++k) {
+            if (k > named)
+                out += ',';
+            appendJsonString(out, fields[k]);
+        }
+        out += ']';
+    }
 }
 
 } // namespace tubrix::batch

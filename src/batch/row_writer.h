@@ -22,6 +22,7 @@
 #include "units/current_units.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tubrix::batch {
@@ -38,11 +39,20 @@ struct OutputColumns {
     // The fields of the computed columns after "TipoFlujo", in order: each
     // law's (n or kb, ResManning or ResColebrook) where its rows may be.
     std::vector<const sheet::NumericRow*> fields;
-    bool lawColumns = false; // "friction" and "nu" after y2
+    bool lawColumns = false;       // "friction" and "nu" after y2
+    std::vector<std::string> keys; // of namedOutputColumns: the JSON keys after "status"
     // The input names that had to change, as notes for the user (control
     // characters escaped).
     std::vector<std::string> renamed;
 };
+
+// A run whose rows are not calculations (sizing reaches): the input's
+// columns, "status", then `computed` (name and unit), each a key in JSON.
+struct ComputedColumn {
+    std::string key, unit;
+};
+OutputColumns namedOutputColumns(const std::vector<std::string>& inputNames,
+                                 const std::vector<ComputedColumn>& computed);
 
 // The names of the output's columns for input columns named `inputNames`
 // (UTF-8), with the computed fields in `current` units.
@@ -63,12 +73,20 @@ class RowWriter {
                            const sheet::CalculationResult& result) const;
     std::string refused(long line, const std::vector<std::string>& fields, const std::string& status) const;
 
+    // A row of namedOutputColumns: its status and its values, in order.
+    using Value = std::variant<std::monostate, double, std::string, bool>;
+    std::string values(long line, const std::vector<std::string>& fields, const std::string& status,
+                       const std::vector<Value>& values) const;
+
   private:
     std::string write(long line, const std::vector<std::string>& fields, const std::string& status,
                       const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
     std::string writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
                           const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
     void appendNumber(std::string& out, double value) const;
+    void appendInput(std::string& out, const std::vector<std::string>& fields) const;
+    void appendExtraCells(std::string& out, const std::vector<std::string>& fields) const;
+    void appendJsonInput(std::string& out, long line, const std::vector<std::string>& fields) const;
 
     OutputColumns m_columns;
     std::vector<std::string> m_jsonKeys; // the input names as JSON strings, with their colon
