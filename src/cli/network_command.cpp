@@ -18,6 +18,10 @@
 #ifdef TUBRIX_WITH_GIS
 #include "gis/layers.h"
 #endif
+#ifdef TUBRIX_WITH_PDF
+#include "drawing/long_profile.h"
+#include "print/profile_painter.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
@@ -367,6 +371,10 @@ CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command)
     network->add_option("--units", command.units,
                         "Unit positions of discharge, velocity, geometry, depth, slope, area (as calc)");
     network->add_option("--threads", command.threads, "Threads (default: one per core)");
+    network->add_option("--profile", command.profile, "Draw the long profile from manhole NODE down to its outlet");
+    network->add_option("--svg", command.svg, "The long profile as an SVG picture");
+    network->add_option("--png", command.png, "The long profile as a PNG picture");
+    network->add_option("--pdf", command.pdf, "The long profile as PDF pages");
     network->add_option("--lang", command.language, "Texts: es (default) or en")->check(CLI::IsMember({"es", "en"}));
     return network;
 }
@@ -389,12 +397,28 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
 #endif
         if (command.snap && !(*command.snap > 0))
             throw UsageError("--snap takes a distance above 0");
+        const int pictures = !command.svg.empty() + !command.png.empty() + !command.pdf.empty();
+        if (!command.profile.empty() && pictures != 1)
+            throw UsageError("--profile NODE draws into one of --svg, --png or --pdf OUT");
+        if (command.profile.empty() && pictures > 0)
+            throw UsageError("--svg, --png and --pdf draw the long profile: give --profile NODE");
+        for (const auto& [path, extension] :
+             {std::pair{command.svg, ".svg"}, std::pair{command.png, ".png"}, std::pair{command.pdf, ".pdf"}})
+            if (!path.empty() && extensionOf(path) != extension)
+                throw UsageError("--" + std::string(extension + 1) + " writes a " + extension + " file, not " + path);
+#ifndef TUBRIX_WITH_PDF
+        if (!command.profile.empty())
+            throw UsageError("this build draws no pictures (it was built without Qt)");
+#endif
         if (command.rfc7946 && outputExtension != ".geojson")
             throw UsageError("--rfc7946 is for a .geojson output");
         // The outputs never replace an input.
         std::vector<std::string> outputs;
+        for (const std::string* picture : {&command.svg, &command.png, &command.pdf})
+            if (!picture->empty())
+                outputs.push_back(*picture);
         if (!command.output.empty()) {
-            outputs = {command.output};
+            outputs.push_back(command.output);
             if (outputExtension == ".csv")
                 outputs.push_back(nodesPathOf(command.output));
             else if (isLayerOutput(outputExtension) && outputExtension != ".gpkg")
@@ -468,6 +492,21 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
     const network::OutputTable nodes =
         network::nodeTable(inputs.nodes ? &*inputs.nodes : nullptr, input, result, outputUnits);
     const network::Table& dialect = inputs.reaches;
+#ifdef TUBRIX_WITH_PDF
+    // The profile's path is checked before anything is written.
+    std::optional<drawing::LongProfile> profile;
+    if (!command.profile.empty()) {
+        std::variant<drawing::LongProfile, std::string> drawn =
+            drawing::longProfile(input.reaches, input.nodes, result, command.profile,
+                                 command.language == "en" ? sheet::Language::English : sheet::Language::Spanish);
+        if (const std::string* refusal = std::get_if<std::string>(&drawn)) {
+            printRefusal(err, "--profile " + command.profile + ": " + *refusal);
+            return kExitUsage;
+        }
+        profile = std::get<drawing::LongProfile>(std::move(drawn));
+    }
+#endif
+
     std::vector<std::string> notes;
     bool written = true;
     if (command.output.empty()) {
@@ -502,6 +541,17 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
         err << "tubrix-cli network: " << command.output << " cannot be written\n";
         return kExitUsage;
     }
+#ifdef TUBRIX_WITH_PDF
+    if (profile) {
+        const std::string& picture = !command.svg.empty()   ? command.svg
+                                     : !command.png.empty() ? command.png
+                                                            : command.pdf;
+        if (const std::optional<std::string> error = print::writeLongProfile(*profile, picture)) {
+            err << "tubrix-cli network: " << *error << '\n';
+            return kExitUsage;
+        }
+    }
+#endif
     for (const std::string& note : notes)
         err << note << '\n';
     err << summaryOf(input, result);

@@ -2,6 +2,7 @@
 // tubrix-cli network REACHES [--nodes NODES] [-o OUT] [--json] [--layer NAME]
 //                    [--node-layer NAME] [--snap D] [design options]
 //                    [--criteria FILE] [--units ..]
+//                    [--profile NODE --svg|--png|--pdf OUT]
 // Designs a sewer network: every reach sized and levelled by the README's
 // rule, its checks named. REACHES and NODES are CSV files or GIS layers;
 // OUT is written by its extension: .csv (and OUT_nodes.csv), .json, or a
@@ -37,6 +38,8 @@ struct NetworkCommand {
     std::string units;
     std::string language = "es";
     unsigned threads = 0;
+    // The long profile from a manhole down to its outlet, as a picture.
+    std::string profile, svg, png, pdf;
 };
 
 CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command);

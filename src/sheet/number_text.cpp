@@ -92,8 +92,11 @@ void roundTo(ExactDecimal& d, int keep, bool halfAwayFromZero = true)
         if (k >= 0)
             ++d.digits[k];
         else {
+            // "99" up is "10" a decade higher; nothing kept ("6" to none)
+            // is "1" a decade higher.
             d.digits.insert(d.digits.begin(), '1');
-            d.digits.pop_back();
+            if (keep > 0)
+                d.digits.pop_back();
             ++d.exponent;
         }
     }
@@ -156,14 +159,13 @@ std::string positional(const ExactDecimal& d, int decimals, bool trim, const Num
     return fraction.empty() ? integerPart : integerPart + format.decimalSeparator + fraction;
 }
 
-std::string fixedTenDecimals(double value, const NumberFormat& format)
+std::string fixedDecimals(double value, int decimals, const NumberFormat& format)
 {
-    constexpr int kDecimals = 10;
-    ExactDecimal d = exactDecimal(std::fabs(value), [](int exponent) { return exponent + 1 + kDecimals; });
-    roundTo(d, d.exponent + 1 + kDecimals);
+    ExactDecimal d = exactDecimal(std::fabs(value), [decimals](int exponent) { return exponent + 1 + decimals; });
+    roundTo(d, d.exponent + 1 + decimals);
     if (isZero(d.digits))
         d = {"0", 0};
-    const std::string text = positional(d, kDecimals, false, format);
+    const std::string text = positional(d, decimals, false, format);
     return value < 0 && !isZero(d.digits) ? "-" + text : text;
 }
 
@@ -177,7 +179,14 @@ std::string FormatoNumero(double value, const NumberFormat& format)
         return scientific(value, 6, format);
     if (value > 10000)
         return scientific(value, 7, format);
-    return fixedTenDecimals(value, format);
+    return fixedDecimals(value, 10, format);
+}
+
+std::string fixedNumberText(double value, int decimals, const NumberFormat& format)
+{
+    if (const std::optional<std::string> text = nonFiniteText(value))
+        return *text;
+    return fixedDecimals(value, std::clamp(decimals, 0, 20), format);
 }
 
 std::string generalNumberText(double value, const NumberFormat& format)

@@ -30,6 +30,11 @@ std::string FormatoNumero(double value, const NumberFormat& format);
 
 std::string generalNumberText(double value, const NumberFormat& format);
 
+// `decimals` decimals (0 to 20), always written, rounded on the exact
+// binary value with halves away from zero; a value that rounds to zero has
+// no sign ("0.00", never "-0.00"). For levels and distances on drawings.
+std::string fixedNumberText(double value, int decimals, const NumberFormat& format);
+
 // Reads a number written with the format's decimal separator: an optional
 // sign, digits with at most one separator, an optional exponent (e or E,
 // optional sign, at most six digits). Surrounding spaces are ignored. The

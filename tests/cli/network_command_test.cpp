@@ -84,6 +84,20 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
         {"FillingAboveThePeak", {"network", reaches, "--nodes", nodes, "--max-filling", "0.99"}, 2, "--max-filling"},
         {"NegativeCover", {"network", reaches, "--nodes", nodes, "--cover", "-1"}, 2, "--cover"},
         {"LayerOfACsv", {"network", reaches, "--layer", "tramos"}, 2, "no layers"},
+        {"ProfileWithoutPicture", {"network", reaches, "--nodes", nodes, "--profile", "P1"}, 2, "one of --svg"},
+        {"PictureWithoutProfile", {"network", reaches, "--nodes", nodes, "--svg", "p.svg"}, 2, "give --profile"},
+        {"TwoPictures",
+         {"network", reaches, "--nodes", nodes, "--profile", "P1", "--svg", "p.svg", "--png", "p.png"},
+         2,
+         "one of --svg"},
+        {"PictureOfAnotherKind",
+         {"network", reaches, "--nodes", nodes, "--profile", "P1", "--png", "p.svg"},
+         2,
+         "--png writes a .png file"},
+        {"ProfileFromAnUnknownManhole",
+         {"network", reaches, "--nodes", nodes, "--profile", "P9", "--svg", (folder / "p.svg").string()},
+         2,
+         "P9"},
         {"OutputOverTheInput", {"network", cycle, "--nodes", cycleNodes, "-o", cycle}, 2, "is an input file"},
         {"NodesOverTheInput",
          {"network", reaches, "--nodes", redNodes, "-o", (folder / "red.csv").string()},
@@ -100,6 +114,29 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
             EXPECT_EQ(r.out, "");
         }
     }
+}
+
+// The long profile beside the tables; none, and no tables, when its
+// manhole is unknown.
+TEST_F(CliNetwork, DrawsTheLongProfile)
+{
+    const std::string out = (folder / "red.csv").string(), picture = (folder / "perfil.svg").string();
+    const Run done = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out, "--profile",
+                          "B1", "--svg", picture, "--lang", "en"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    const std::string svg = read(picture);
+    for (const char* text : {"<svg", "B1", "B2", "P3", "P4", "P5", "Vertical exaggeration"})
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    EXPECT_EQ(svg.find(">P1<"), std::string::npos); // not on the path from B1
+    EXPECT_TRUE(fs::exists(out));
+
+    fs::remove(out);
+    fs::remove(picture);
+    const Run refused = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out,
+                             "--profile", "P5", "--svg", picture});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(picture));
 }
 
 // -o OUT.csv writes the reaches and OUT_nodes.csv the manholes; a refused

@@ -157,6 +157,32 @@ TEST(GeneralNumberText, RoundsLikeTheExactDecimalValue)
     }
 }
 
+// Fixed decimals for drawings: every decimal written, halves away from zero
+// on the exact binary value, a carry into a new digit, no "-0".
+TEST(FixedNumberText, DecimalsRoundedOnTheExactValue)
+{
+    struct Row {
+        double value;
+        int decimals;
+        const char* point;
+    };
+    const Row rows[] = {
+        {97.9, 2, "97.90"},   {96.57, 2, "96.57"}, {0.125, 2, "0.13"}, // an exact half: away from zero
+        {-0.125, 2, "-0.13"}, {0.335, 2, "0.34"},                      // 0.33500000000000001998...: above the half
+        {2.675, 2, "2.67"},                                            // 2.67499999999999982236...: below it
+        {0.006, 2, "0.01"},                                            // nothing kept before the rounding carries
+        {0.004, 2, "0.00"},   {-0.004, 2, "0.00"},                     // no sign on a zero
+        {-0.0, 1, "0.0"},     {9.996, 2, "10.00"}, {999.5, 0, "1000"},          {0.4, 0, "0"},
+        {1250, 0, "1250"},    {1e-9, 3, "0.000"},  {123456.789, 1, "123456.8"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(fixedNumberText(row.value, row.decimals, NumberFormat::point()), row.point);
+    }
+    EXPECT_EQ(fixedNumberText(97.9, 2, NumberFormat::comma()), "97,90");
+    EXPECT_EQ(fixedNumberText(std::nan(""), 2, NumberFormat::comma()), "nan");
+}
+
 TEST(NumberTexts, DefinedTextsForWhatIsNotANumber)
 {
     const double infinity = std::numeric_limits<double>::infinity();
