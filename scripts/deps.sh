@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Tubrix
 # need, and only those that are missing: silent when everything is there.
-# Works as root and through sudo.
+# Works as root and through sudo. Packages named as arguments are installed
+# too (scripts/deps-qgis.sh adds QGIS so).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   libgdal-dev
   # The Python module, built for Debian's /usr/bin/python3, and its tests.
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
+  "$@"
 )
 
 missing=()
