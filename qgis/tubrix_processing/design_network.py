@@ -326,6 +326,12 @@ class DesignNetwork(QgsProcessingAlgorithm):
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         module = tubrix()
+        if not hasattr(module, "design_network"):
+            raise QgsProcessingException(
+                tr("The Python module tubrix {} designs no networks: install a newer python3-tubrix").format(
+                    module.__version__
+                )
+            )
         reaches_source = self.parameterAsSource(parameters, self.INPUT, context)
         if reaches_source is None:
             raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))

@@ -12,33 +12,12 @@ which CTest shows as skipped.
 import json
 import math
 import os
-import shutil
 import subprocess
 import zipfile
 
 import pytest
-
-ogr = pytest.importorskip("osgeo.ogr")
-osr = pytest.importorskip("osgeo.osr")
-
-
-def find_qgis_process():
-    given = os.environ.get("TUBRIX_QGIS_PROCESS")
-    if given:
-        return given
-    # Debian's qgis_process is a script that passes qgis_process.bin an
-    # option (--noversioncheck, from /etc/default/qgis) the 3.22 program
-    # refuses: call the program itself where it is there.
-    for name in ("qgis_process.bin", "qgis_process"):
-        found = shutil.which(name)
-        if found:
-            return found
-    return None
-
-
-QGIS_PROCESS = find_qgis_process()
-if QGIS_PROCESS is None:
-    pytest.exit("qgis_process not found: the QGIS plugin's test is skipped", returncode=77)
+from conftest import QGIS_PROCESS
+from osgeo import ogr, osr
 
 SOURCE = os.environ.get("TUBRIX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 EXAMPLE = os.path.join(SOURCE, "data", "red-ejemplo", "red.gpkg")
@@ -279,7 +258,8 @@ sys.path[:0] = [os.path.join(QgsApplication.pkgDataPath(), "python", "plugins"),
 from processing.core.Processing import Processing
 Processing.initialize()
 from tubrix_processing.provider import TubrixProvider
-QgsApplication.processingRegistry().addProvider(TubrixProvider())
+provider = TubrixProvider()  # kept: the registry does not own a Python provider
+assert QgsApplication.processingRegistry().addProvider(provider)
 
 class Cancelling(QgsProcessingFeedback):
     def __init__(self):
