@@ -22,6 +22,7 @@ from qgis.core import (
     QgsProcessingException,
     QgsProcessingOutputBoolean,
     QgsProcessingOutputNumber,
+    QgsProcessingParameterDefinition,
     QgsProcessingParameterEnum,
     QgsProcessingParameterFeatureSink,
     QgsProcessingParameterFeatureSource,
@@ -39,23 +40,26 @@ from .module import tubrix
 # The reaches' columns a field may be mapped to, as the command line's CSV
 # input names them, with what each holds.
 REACH_COLUMNS = (
-    ("id", "Reach id"),
-    ("from", "Upper manhole (water runs from it)"),
-    ("to", "Lower manhole"),
-    ("length", "Length (depth unit; taken from the line where empty)"),
-    ("Q", "Inflow at the upper end (discharge unit)"),
-    ("pop", "Population served"),
-    ("Qmin", "Minimum inflow (discharge unit)"),
+    ("id", "reach id"),
+    ("from", "upper manhole (water runs from it)"),
+    ("to", "lower manhole"),
+    ("length", "length, depth unit (else the line's)"),
+    ("Q", "inflow at the upper end, discharge unit"),
+    ("pop", "population"),
+    ("Qmin", "minimum inflow, discharge unit"),
     ("n", "Manning's n"),
-    ("kb", "Wall roughness kb (geometry unit)"),
-    ("WN", "Existing width WN, kept (geometry unit)"),
-    ("invert_up", "Existing upper invert, kept (depth unit)"),
-    ("invert_down", "Existing lower invert, kept (depth unit)"),
+    ("kb", "wall roughness kb, geometry unit"),
+    ("WN", "existing width, kept, geometry unit"),
+    ("invert_up", "existing upper invert, kept, depth unit"),
+    ("invert_down", "existing lower invert, kept, depth unit"),
 )
 NODE_COLUMNS = (
-    ("id", "Manhole id"),
-    ("ground", "Ground level (depth unit; the point's Z where empty)"),
+    ("id", "manhole id"),
+    ("ground", "ground level, depth unit (else the point's Z)"),
 )
+# Criteria shown under "Advanced parameters": those a design seldom changes.
+ADVANCED = {"PER_CAPITA", "RETURN_FACTOR", "PEAK", "QMIN_FLOOR", "MIN_DROP", "MAX_DROP", "MAX_DEPTH", "TEMPERATURE",
+            "SNAP", "THREADS"}
 
 # The criteria: (parameter, keyword of design_network, description, type).
 # Left empty, a criterion takes the criteria file's value, or else the
@@ -198,7 +202,7 @@ class DesignNetwork(QgsProcessingAlgorithm):
             self.addParameter(
                 QgsProcessingParameterField(
                     reach_field(column),
-                    tr("Reach field: {} — {}").format(column, tr(description)),
+                    tr("Reaches: {} field ({})").format(tr(description), column),
                     defaultValue=column,
                     parentLayerParameterName=self.INPUT,
                     optional=True,
@@ -208,7 +212,7 @@ class DesignNetwork(QgsProcessingAlgorithm):
             self.addParameter(
                 QgsProcessingParameterField(
                     node_field(column),
-                    tr("Manhole field: {} — {}").format(column, tr(description)),
+                    tr("Manholes: {} field ({})").format(tr(description), column),
                     defaultValue=column,
                     parentLayerParameterName=self.NODES,
                     optional=True,
@@ -235,6 +239,9 @@ class DesignNetwork(QgsProcessingAlgorithm):
             self.addParameter(
                 QgsProcessingParameterNumber(parameter, tr(description), type=kind, optional=True, minValue=0)
             )
+        for name in ADVANCED:
+            definition = self.parameterDefinition(name)
+            definition.setFlags(definition.flags() | QgsProcessingParameterDefinition.FlagAdvanced)
         self.addParameter(
             QgsProcessingParameterString(
                 self.SIZES, tr("Widths of the series, geometry unit (default 600,700,800,900,1000,1200,1400 mm)"),
@@ -315,13 +322,16 @@ class DesignNetwork(QgsProcessingAlgorithm):
         )
         for k, field in zip(kept, kinds):
             column = names[k]
-            if field.isNumeric():
+            if column in ("id", "from", "to"):  # ids are texts, whatever the field's type
+                integral = field.type() in (QVariant.Int, QVariant.LongLong, QVariant.UInt, QVariant.ULongLong)
+                frame[column] = frame[column].map(
+                    lambda v, integral=integral: None if v is None else str(int(v) if integral else v)
+                )
+            elif field.isNumeric():
                 frame[column] = pd.to_numeric(frame[column], errors="coerce")
                 if field.type() in (QVariant.Int, QVariant.LongLong, QVariant.UInt, QVariant.ULongLong):
                     if not frame[column].isna().any():
                         frame[column] = frame[column].astype("int64")
-            elif column in ("id", "from", "to"):
-                frame[column] = frame[column].map(lambda v: None if v is None else str(v))
         return frame, shapes, kinds
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
