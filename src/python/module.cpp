@@ -430,11 +430,12 @@ py::tuple curve(py::handle width, py::handle roughness, py::handle slope, py::ha
 
     py::dict table = namedValues(reports::ratingTableValues(*rating.table, unitTables(), given.units));
     const std::size_t rows = rating.table->rows.size();
+    const reports::RatingFactors columnFactors = reports::ratingFactors(unitTables(), given.units);
     for (const reports::RatingColumn& column : reports::ratingColumns()) {
         py::array_t<double> values(static_cast<py::ssize_t>(rows));
         double* out = values.mutable_data();
         for (std::size_t k = 0; k < rows; ++k)
-            out[k] = reports::columnValue(column, rating.table->rows[k].elements, factors);
+            out[k] = reports::columnValue(column, rating.table->rows[k].elements, columnFactors);
         table[textOf(column.key)] = values;
     }
     py::list marks;

@@ -286,8 +286,9 @@ calc.__doc__ = (
 Returns a dict with the keys and values of ``tubrix-cli calc --method M
 --json`` for the same fields, to the bit: "method", ("friction"), "status",
 "units", "Titulo", "TipoFlujo", the 33 numbers of the sheet in the chosen
-units, ("nu") and "y2" where the discharge also flows uniformly at a second
-depth.
+units, ("nu"), "y2" where the discharge also flows uniformly at a second
+depth, and "tau", the boundary shear stress rho g Rh i (N/m², or lbf/ft²
+where the lengths are U.S. units).
 
 method: 1 to 13. friction: "manning" (default), "colebrook" or
 "colebrook-dwa". temperature: the water's temperature in °C (0 to 100),
@@ -322,8 +323,8 @@ Returns a dict of arrays, one value per row in the input's order:
 "status" (the status texts, CALCULATED where the row was calculated),
 "TipoFlujo" (None where refused), then every computed field as float64, NaN
 where the row was refused or the law has no such value (n under
-Prandtl-Colebrook, kb under Manning), and "y2" (NaN where there is no second
-depth). Row k holds what calc() gives for the values of row k.
+Prandtl-Colebrook, kb under Manning), "y2" (NaN where there is no second
+depth) and "tau" (the boundary shear stress). Row k holds what calc() gives for the values of row k.
 
 A refused row never raises: its status says why, as calc's Refused would,
 or as a batch says it of a cell: a NaN or an infinity in a value that the
@@ -358,7 +359,7 @@ named by the fields (WN, n, i, Q, y, v, F, PorcY, kb, nu, ...), a column
 "friction" with the laws' names; any other columns (an id, a street, the
 geometry of a GIS layer) are carried through unchanged, in their order and
 with the frame's index. The computed columns follow them, as calc_many
-returns them: "status", "TipoFlujo", every computed field and "y2"; a
+returns them: "status", "TipoFlujo", every computed field, "y2" and "tau"; a
 carried column named as one of them gives way. The field columns must be
 numeric (pandas' nullable types too); their missing values count as NaN
 (see calc_many). ``attrs["units"]`` of the result names the six units.
