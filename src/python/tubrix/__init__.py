@@ -9,7 +9,11 @@ The same engine, checks, status texts and numbers as ``tubrix-cli``:
 - ``calc_frame(df)``: a pandas DataFrame of reaches in, a DataFrame of
   results out (also through ``dask.dataframe.map_partitions``);
 - ``curve(WN, n, i)``: the rating table of a section, as ``tubrix-cli curve``;
-- ``open_file(path)``: a calculation file's sheet, as ``tubrix-cli open --json``.
+- ``open_file(path)``: a calculation file's sheet, as ``tubrix-cli open --json``;
+- ``size(Q=..., n=..., i=...)``: the smallest standard egg that carries Q,
+  with the checks, as ``tubrix-cli size --json``;
+- ``design_network(reaches, nodes)``: a network of reaches sized and
+  levelled from DataFrames or GeoDataFrames, as ``tubrix-cli network``.
 
 Values are in the units of the ``units`` argument, written as for
 ``tubrix-cli --units``: six unit positions for discharge, velocity,
@@ -32,7 +36,19 @@ import numpy as np
 from . import _tubrix
 
 __version__ = _tubrix.__version__
-__all__ = ["CALCULATED", "Refused", "calc", "calc_frame", "calc_many", "curve", "open_file"]
+__all__ = [
+    "CALCULATED",
+    "Cancelled",
+    "NetworkDesign",
+    "Refused",
+    "calc",
+    "calc_frame",
+    "calc_many",
+    "curve",
+    "design_network",
+    "open_file",
+    "size",
+]
 
 #: The status of a calculation that was done: "Cálculo realizado". Status
 #: texts are Spanish in both languages, as on the command line.
@@ -396,3 +412,5 @@ Returns the same dict as calc(). Raises FileNotFoundError or PermissionError
 for a file that is not there or not readable, ValueError for one that is not
 a calculation file, and Refused when its calculation is refused.
 """
+
+from ._design import Cancelled, NetworkDesign, design_network, size  # noqa: E402
