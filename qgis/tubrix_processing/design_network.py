@@ -85,6 +85,7 @@ NUMBER_CRITERIA = (
 )
 FRICTION_LAWS = ("manning", "colebrook", "colebrook-dwa")
 DEFAULT_UNITS = "1,1,3,1,2,1"
+INTEGER_TYPES = (QVariant.Int, QVariant.LongLong, QVariant.UInt, QVariant.ULongLong)
 
 
 def tr(text):
@@ -120,6 +121,14 @@ def vertices(geometry, what):
         raise QgsProcessingException(tr("{} has {} parts; a reach is one line, a manhole one point").format(what, len(parts)))
     z = QgsWkbTypes.hasZ(geometry.wkbType())
     return [(v.x(), v.y(), v.z()) if z else (v.x(), v.y()) for v in parts[0].vertices()]
+
+
+def integer(value):
+    """An integer from a number or from its text ("12", or "12.0" as a carried cell may read)."""
+    try:
+        return int(value)
+    except ValueError:
+        return int(float(value))
 
 
 def frame_value(value):
@@ -323,16 +332,16 @@ class DesignNetwork(QgsProcessingAlgorithm):
         for k, field in zip(kept, kinds):
             column = names[k]
             if column in ("id", "from", "to"):  # ids are texts, whatever the field's type
-                integral = field.type() in (QVariant.Int, QVariant.LongLong, QVariant.UInt, QVariant.ULongLong)
+                integral = field.type() in INTEGER_TYPES
                 frame[column] = frame[column].map(
                     lambda v, integral=integral: None if v is None else str(int(v) if integral else v)
                 )
             elif field.isNumeric():
                 frame[column] = pd.to_numeric(frame[column], errors="coerce")
-                if field.type() in (QVariant.Int, QVariant.LongLong, QVariant.UInt, QVariant.ULongLong):
+                if field.type() in INTEGER_TYPES:
                     if not frame[column].isna().any():
                         frame[column] = frame[column].astype("int64")
-        return frame, shapes, kinds
+        return frame, shapes, {names[k]: field for k, field in zip(kept, kinds)}
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         module = tubrix()
@@ -359,7 +368,7 @@ class DesignNetwork(QgsProcessingAlgorithm):
         if reach_frame is None:
             return {}
 
-        node_frame, points, node_fields = None, None, []
+        node_frame, points, node_fields = None, None, {}
         if nodes_source is not None:
             to_reaches = None
             if nodes_source.sourceCrs().isValid() and crs.isValid() and nodes_source.sourceCrs() != crs:
@@ -434,28 +443,30 @@ class DesignNetwork(QgsProcessingAlgorithm):
 
     @staticmethod
     def output_fields(frame, input_fields):
-        """QgsFields for a result frame: numbers as doubles, texts as strings, carried fields as they were."""
-        by_name = {field.name(): field for field in input_fields}
+        """QgsFields for a result frame, and how to convert each column: the design's numbers as
+        doubles, its texts as strings, the carried fields (which come back as texts, an input
+        column the output names carried as <name>_in) as the input had them."""
         fields = QgsFields()
         kinds = []
         for column in frame.columns:
             dtype = frame[column].dtype
-            carried = by_name.get(column)
+            carried = input_fields.get(column)
+            if carried is None and column.endswith("_in"):
+                carried = input_fields.get(column[: -len("_in")])
             if dtype.kind == "f":
-                field = QgsField(column, QVariant.Double, "double")
-                kind = "f"
+                field, kind = QgsField(column, QVariant.Double, "double"), "f"
             elif dtype.kind in "iu":
-                field = QgsField(column, QVariant.LongLong, "int8")
-                kind = "i"
+                field, kind = QgsField(column, QVariant.LongLong, "int8"), "i"
             elif dtype.kind == "b":
-                field = QgsField(column, QVariant.Bool, "boolean")
-                kind = "b"
-            elif carried is not None and not carried.isNumeric() and carried.type() != QVariant.String:
-                field = QgsField(carried)
-                kind = "o"
+                field, kind = QgsField(column, QVariant.Bool, "boolean"), "b"
+            elif carried is not None and carried.type() in INTEGER_TYPES:
+                field, kind = QgsField(column, QVariant.LongLong, "int8"), "i"
+            elif carried is not None and carried.isNumeric():
+                field, kind = QgsField(column, QVariant.Double, "double"), "f"
+            elif carried is not None and carried.type() == QVariant.Bool:
+                field, kind = QgsField(column, QVariant.Bool, "boolean"), "b"
             else:
-                field = QgsField(column, QVariant.String, "text")
-                kind = "s"
+                field, kind = QgsField(column, QVariant.String, "text"), "s"
             fields.append(field)
             kinds.append(kind)
         return fields, kinds
@@ -466,16 +477,16 @@ class DesignNetwork(QgsProcessingAlgorithm):
         for value, kind in zip(row, kinds):
             if value is None or (isinstance(value, float) and math.isnan(value)):
                 values.append(None)
+            elif kind == "s":
+                values.append(str(value))  # an empty text stays one (flags), as the command line writes it
+            elif value == "":
+                values.append(None)
             elif kind == "f":
                 values.append(float(value))
             elif kind == "i":
-                values.append(int(value))
+                values.append(integer(value))
             elif kind == "b":
-                values.append(bool(value))
-            elif kind == "s":
-                values.append(str(value))
-            else:
-                values.append(value)
+                values.append(value.lower() == "true" if isinstance(value, str) else bool(value))
         return values
 
     @staticmethod
@@ -505,12 +516,12 @@ class DesignNetwork(QgsProcessingAlgorithm):
         sink, reaches_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields, line_type, crs)
         if sink is None:
             raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
-        # The rows come out in the input's order: each keeps its feature's line.
+        # Each row keeps its feature's line: the frame's index is the row it came from.
         failing = 0
         flags_at = list(reaches.columns).index("flags") if "flags" in reaches.columns else None
-        for k, row in enumerate(reaches.itertuples(index=False, name=None)):
+        for source_row, row in zip(reaches.index, reaches.itertuples(index=False, name=None)):
             feature = QgsFeature(fields)
-            feature.setGeometry(reach_geometries[k])
+            feature.setGeometry(reach_geometries[source_row])
             feature.setAttributes(self.attributes(row, kinds))
             if not sink.addFeature(feature, QgsFeatureSink.FastInsert):
                 raise QgsProcessingException(self.writeFeatureError(sink, parameters, self.OUTPUT))
@@ -552,15 +563,19 @@ class DesignNetwork(QgsProcessingAlgorithm):
 
     @staticmethod
     def node_positions(nodes, reaches, lines, node_frame, points):
-        """Each designed manhole's point: its own from the manholes' layer, or else the end of a
-        reach's line there (a reach's first vertex at its upper manhole, its last at its lower)."""
+        """Each designed manhole's point, as the design placed it (its point, or the line ends matched
+        there); from a module that does not say, its point in the manholes' layer, or else the end
+        of a reach's line there (a reach's first vertex at its upper manhole, its last at its lower)."""
+        if "positions" in nodes.attrs and len(nodes.attrs["positions"]) == len(nodes):
+            return list(nodes.attrs["positions"])
         placed = {}
         if node_frame is not None and "id" in node_frame.columns:
             for identifier, at in zip(node_frame["id"], points):
                 if identifier is not None and at is not None:
                     placed.setdefault(str(identifier), tuple(at))
         ends = {}
-        for upper, lower, line in zip(reaches["from"], reaches["to"], lines):
+        for upper, lower, source_row in zip(reaches["from"], reaches["to"], reaches.index):
+            line = lines[source_row]
             if line:
                 ends.setdefault(str(upper), tuple(line[0]))
                 ends.setdefault(str(lower), tuple(line[-1]))

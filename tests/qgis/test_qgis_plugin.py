@@ -82,7 +82,7 @@ def assert_same_layers(got_path, want_path, want_layer):
         wrong = [(n, g, w) for n, g, w in zip(want_names, got, want) if not same_value(g, w)]
         assert not wrong, f"{want_layer} row {k}: (field, QGIS, tubrix-cli) {wrong}"
         assert got_shape == want_shape, f"{want_layer} row {k}"
-    return want_rows
+    return want_names, want_rows
 
 
 def design(qgis, cli, tmp_path, reaches, nodes=None, qgis_options=(), cli_options=()):
@@ -127,13 +127,12 @@ def test_example_network_equals_the_command_line(qgis, cli, tmp_path, name, with
     )
     assert done.returncode in (0, 1), done.stderr
     results = results_of(ran)
-    reaches = assert_same_layers(out, cli_out, "tramos")
+    names, reaches = assert_same_layers(out, cli_out, "tramos")
     assert_same_layers(out_nodes, cli_out, "nodes")
     assert len(reaches) == 7
-    flags = [values[-1] for values, _shape in reaches]  # the CLI's own rows: flags is the last design column
-    assert results["ALL_HOLD"] == (done.returncode == 0)
-    assert results["FAILING"] == sum(1 for values, _ in reaches if values[27])
-    assert flags is not None
+    failing = sum(1 for values, _shape in reaches if values[names.index("flags")])
+    assert results["ALL_HOLD"] == (done.returncode == 0) == (failing == 0)
+    assert results["FAILING"] == failing
 
 
 def write_tree(path, depth, names, crs_epsg=25830):
@@ -195,8 +194,8 @@ def test_generated_layer_with_mapped_fields_equals_the_command_line(qgis, cli, t
     assert done.returncode in (0, 1), done.stderr
     results_of(ran)
     # The command line names the output layer after the input's.
-    reaches = assert_same_layers(out, cli_out, "reaches")
-    nodes = assert_same_layers(out_nodes, cli_out, "nodes")
+    _names, reaches = assert_same_layers(out, cli_out, "reaches")
+    _names, nodes = assert_same_layers(out_nodes, cli_out, "nodes")
     assert len(reaches) == count == 126
     assert len(nodes) == count + 1
     assert all(shape is not None for _values, shape in nodes)

@@ -169,6 +169,9 @@ def design_network(reaches, nodes=None, *, units=None, friction="manning", snap=
     index = reaches.index[answer["reach_rows"]] if len(reaches.index) else None
     reach_frame = _frame(pd, answer["reaches"], index)
     node_frame = _frame(pd, answer["nodes"])
+    # Where the manholes are (their points, or the line ends matched
+    # there), for a caller with plain frames that writes them as a layer.
+    node_frame.attrs["positions"] = [None if p is None else tuple(p) for p in answer["positions"]]
     if reach_geometry is not None or node_geometry is not None:
         import geopandas
         from shapely.geometry import Point
@@ -205,6 +208,9 @@ cover, min_drop, min_slope, max_drop, max_depth, max_filling, vmin, vmax,
 taumin, sizes, n or kb (for reaches without one), temperature, criteria (a
 criteria file, under the other arguments). friction: "manning",
 "colebrook" or "colebrook-dwa". threads: 0 or None for one per core.
+With plain frames, ``nodes.attrs["positions"]`` holds each designed
+manhole's (x, y[, z]): its point, or the line ends matched there (None
+where nothing places it).
 
 progress(done, total) is called as the design goes; returning False stops
 it and raises Cancelled. Ctrl-C stops it too (KeyboardInterrupt).
