@@ -156,11 +156,7 @@ py::dict designNetwork(const std::vector<std::string>& reachNames, std::vector<s
         current = unitsOf(unitList);
         const network::GivenCriteria given = criteriaOf(criteria, friction);
         try {
-            options = network::designOptionsFrom(given, unitTables(), current, [](std::string_view key) {
-                std::string name(key);
-                std::replace(name.begin(), name.end(), '-', '_');
-                return name;
-            });
+            options = network::designOptionsFrom(given, unitTables(), current, optionName);
         } catch (const network::CriteriaError& e) {
             throw py::value_error(e.what());
         }

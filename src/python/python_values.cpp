@@ -6,6 +6,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tubrix::python {
@@ -138,6 +139,13 @@ std::optional<double> temperatureOf(py::handle value)
     if (celsius == -1.0 && PyErr_Occurred())
         throw py::error_already_set();
     return celsius;
+}
+
+std::string optionName(std::string_view key)
+{
+    std::string name(key);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 } // namespace tubrix::python

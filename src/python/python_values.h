@@ -43,6 +43,10 @@ engine::FrictionLaw lawOf(py::handle value);
 
 sheet::Language languageOf(py::handle value);
 
+// An option's keyword argument, from the command line's spelling of it
+// ("max-filling": max_filling), for the messages of the shared readers.
+std::string optionName(std::string_view key);
+
 // The water's temperature (°C), or nothing for None.
 std::optional<double> temperatureOf(py::handle value);
 

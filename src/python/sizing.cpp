@@ -77,11 +77,7 @@ py::tuple size(const py::dict& fields, py::handle friction, py::handle temperatu
         }
         try {
             files::applySizingOptions(options, units::refreshFactors(unitTables(), current), current, request,
-                                      [](std::string_view key) {
-                                          std::string name(key);
-                                          std::replace(name.begin(), name.end(), '-', '_');
-                                          return name;
-                                      });
+                                      optionName);
         } catch (const files::SizingOptionError& e) {
             throw py::value_error(e.what());
         }
