@@ -489,16 +489,6 @@ class DesignNetwork(QgsProcessingAlgorithm):
                 values.append(value.lower() == "true" if isinstance(value, str) else bool(value))
         return values
 
-    @staticmethod
-    def geometry_of(points):
-        if not points:
-            return QgsGeometry()
-        if len(points) == 1:
-            return QgsGeometry(QgsPoint(*points[0]))
-        from qgis.core import QgsLineString
-
-        return QgsGeometry(QgsLineString([QgsPoint(*p) for p in points]))
-
     def write(
         self, parameters, context, feedback, design, line_type, reach_geometries, lines, node_frame, points, crs,
         reach_fields, node_fields,
@@ -549,17 +539,31 @@ class DesignNetwork(QgsProcessingAlgorithm):
                 raise QgsProcessingException(self.writeFeatureError(node_sink, parameters, self.NODES_OUTPUT))
         feedback.setProgress(100)
 
-        summary = tr("{} reaches and {} manholes designed: ").format(len(reaches), len(nodes))
-        if failing == 0:
-            feedback.pushInfo(summary + tr("every check holds."))
-        else:
-            feedback.pushWarning(summary + tr("{} fail a check (see the field flags).").format(failing))
+        feedback.pushInfo(self.summary(reaches, nodes))
         return {
             self.OUTPUT: reaches_id,
             self.NODES_OUTPUT: nodes_id,
             self.ALL_HOLD: bool(design.all_hold),
             self.FAILING: failing,
         }
+
+    @staticmethod
+    def summary(reaches, nodes):
+        """What the command line says at the end: '7 reaches and 8 manholes designed: 1 reach fails a
+        check: R7 (drop).', naming at most ten reaches."""
+        failing = [
+            f"{identifier} ({flags.replace(';', ', ')})"
+            for identifier, flags in zip(reaches["id"], reaches["flags"])
+            if isinstance(flags, str) and flags
+        ]
+        text = f"{len(reaches)} reaches and {len(nodes)} manholes designed: "
+        if not failing:
+            return text + "every check holds."
+        text += f"{len(failing)} {'reach fails' if len(failing) == 1 else 'reaches fail'} a check: "
+        text += "; ".join(failing[:10])
+        if len(failing) > 10:
+            text += f" and {len(failing) - 10} more"
+        return text + "."
 
     @staticmethod
     def node_positions(nodes, reaches, lines, node_frame, points):

@@ -10,7 +10,6 @@ which CTest shows as skipped.
 """
 
 import json
-import math
 import os
 import subprocess
 import zipfile
@@ -133,6 +132,8 @@ def test_example_network_equals_the_command_line(qgis, cli, tmp_path, name, with
     failing = sum(1 for values, _shape in reaches if values[names.index("flags")])
     assert results["ALL_HOLD"] == (done.returncode == 0) == (failing == 0)
     assert results["FAILING"] == failing
+    summary = done.stderr.splitlines()[-1]  # "7 reaches and 8 manholes designed: 1 reach fails a check: R7 (drop)."
+    assert summary.startswith("7 reaches and ") and summary in ran.stdout
 
 
 def write_tree(path, depth, names, crs_epsg=25830):
