@@ -100,9 +100,10 @@ def design(qgis, cli, tmp_path, reaches, nodes=None, qgis_options=(), cli_option
     return ran, done, out, out_nodes, cli_out
 
 
-def results_of(ran):
+def answer_of(ran):
+    """What qgis_process --json says of a run: its "results" and "log"."""
     assert ran.returncode == 0, ran.stdout + ran.stderr
-    return json.loads(ran.stdout[ran.stdout.index("{") :])["results"]
+    return json.loads(ran.stdout[ran.stdout.index("{") :])
 
 
 # The example network as the command line's README designs it, then under
@@ -125,7 +126,8 @@ def test_example_network_equals_the_command_line(qgis, cli, tmp_path, name, with
         qgis, cli, tmp_path, (EXAMPLE, "tramos"), (EXAMPLE, "pozos") if with_nodes else None, qgis_options, cli_options
     )
     assert done.returncode in (0, 1), done.stderr
-    results = results_of(ran)
+    answer = answer_of(ran)
+    results = answer["results"]
     names, reaches = assert_same_layers(out, cli_out, "tramos")
     assert_same_layers(out_nodes, cli_out, "nodes")
     assert len(reaches) == 7
@@ -133,7 +135,8 @@ def test_example_network_equals_the_command_line(qgis, cli, tmp_path, name, with
     assert results["ALL_HOLD"] == (done.returncode == 0) == (failing == 0)
     assert results["FAILING"] == failing
     summary = done.stderr.splitlines()[-1]  # "7 reaches and 8 manholes designed: 1 reach fails a check: R7 (drop)."
-    assert summary.startswith("7 reaches and ") and summary in ran.stdout
+    assert summary.startswith("7 reaches and ")
+    assert answer["log"]["info"][-1] == summary
 
 
 def write_tree(path, depth, names, crs_epsg=25830):
@@ -193,7 +196,7 @@ def test_generated_layer_with_mapped_fields_equals_the_command_line(qgis, cli, t
     cli_out = tmp_path / "cli.gpkg"
     done = cli.run("network", str(path), "--layer", "reaches", "--vmin", "0.5", "--min-slope", "0.3", "-o", str(cli_out))
     assert done.returncode in (0, 1), done.stderr
-    results_of(ran)
+    answer_of(ran)
     # The command line names the output layer after the input's.
     _names, reaches = assert_same_layers(out, cli_out, "reaches")
     _names, nodes = assert_same_layers(out_nodes, cli_out, "nodes")
