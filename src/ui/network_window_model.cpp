@@ -39,7 +39,7 @@ std::string_view networkText(NetworkText text, Language language)
         {"Abrir…", "Open…"},
         {"(ninguno)", "(none)"},
         {"Capa", "Layer"},
-        {"Columnas de la red", "Network columns"},
+        {"Columnas de la red: de qué columna se lee cada una", "Network columns: the column each is read from"},
         {"(por su nombre)", "(by its name)"},
         {"Criterios", "Criteria"},
         {"Diseñar", "Design"},
@@ -73,6 +73,7 @@ std::string_view networkText(NetworkText text, Language language)
         {"clave", "crown"},
         {"agua", "water"},
         {"Sin pozos", "No manholes"},
+        {"Datos", "Inputs"},
     };
     return sheet::textIn(kTexts[static_cast<int>(text)], language);
 }
@@ -885,6 +886,7 @@ void NetworkWindowModel::showFlaggedOnly(bool only)
 
 void NetworkWindowModel::applyOrder()
 {
+    ++m_revision;
     m_rows.clear();
     if (!m_design)
         return;
@@ -993,6 +995,7 @@ void NetworkWindowModel::selectReach(size_t reach)
     if (!m_design || reach >= m_design->input.reaches.size())
         return;
     m_selected = reach;
+    ++m_revision;
     const Design& d = *m_design;
     std::variant<drawing::LongProfile, std::string> drawn = drawing::longProfile(
         d.input.reaches, d.input.nodes, d.result, d.input.reaches[reach].from, language(), m_main.numberFormat());
@@ -1003,6 +1006,41 @@ void NetworkWindowModel::selectReach(size_t reach)
         m_profile = std::get<drawing::LongProfile>(std::move(drawn));
     }
     notify();
+}
+
+std::string NetworkWindowModel::profileReadout(double chainage) const
+{
+    if (!m_profile || m_profile->reaches.empty() || !(chainage >= 0 && chainage <= m_profile->length))
+        return {};
+    const drawing::LongProfile& p = *m_profile;
+    auto along = [chainage](double start, double end, double up, double down) {
+        return end > start ? up + (down - up) * (chainage - start) / (end - start) : up;
+    };
+    double ground = p.ground.front().level;
+    for (size_t k = 1; k < p.ground.size(); ++k)
+        if (chainage <= p.ground[k].chainage) {
+            ground = along(p.ground[k - 1].chainage, p.ground[k].chainage, p.ground[k - 1].level, p.ground[k].level);
+            break;
+        }
+    const drawing::ProfileReach* reach = &p.reaches.back();
+    for (const drawing::ProfileReach& r : p.reaches)
+        if (chainage <= r.end) {
+            reach = &r;
+            break;
+        }
+    const Language lang = language();
+    auto level = [&](NetworkText name, double value) {
+        return std::string(networkText(name, lang)) + " " + p.number(value, 2);
+    };
+    std::string readout =
+        std::string(networkText(NetworkText::Distance, lang)) + " " + p.number(chainage, 2) + " m" + " · " + reach->id +
+        " · " + level(NetworkText::Ground, ground) + " · " +
+        level(NetworkText::Invert, along(reach->start, reach->end, reach->invertUp, reach->invertDown)) + " · " +
+        level(NetworkText::Crown, along(reach->start, reach->end, reach->crownUp, reach->crownDown));
+    if (reach->waterUp && reach->waterDown)
+        readout +=
+            " · " + level(NetworkText::Water, along(reach->start, reach->end, *reach->waterUp, *reach->waterDown));
+    return readout;
 }
 
 void NetworkWindowModel::useInMainWindow()

@@ -91,6 +91,7 @@ enum class NetworkText {
     Crown,
     Water,
     ClearNodes,
+    Inputs, // the inputs' tab
 };
 std::string_view networkText(NetworkText text, Language language);
 
@@ -176,9 +177,17 @@ class NetworkWindowModel {
     // The reach whose line passes nearest to (x, y), within `tolerance`.
     std::optional<size_t> reachNear(double x, double y, double tolerance) const;
 
+    // Counts the changes of the table, the plan and the selection, so that
+    // a view redraws only what changed.
+    unsigned revision() const { return m_revision; }
+
     std::optional<size_t> selectedReach() const { return m_selected; }
     // The long profile from the selected reach's upper manhole to its outlet.
     const std::optional<drawing::LongProfile>& profile() const { return m_profile; }
+    // The pointer's readout over the profile at `chainage` (m from its
+    // start): "distancia 95.00 m · terreno 109.85 · solera 106.03 · clave
+    // 106.63 · agua 106.17"; empty off the path.
+    std::string profileReadout(double chainage) const;
     bool canUse() const { return m_selected.has_value(); }
 
     // --- what the user does
@@ -247,6 +256,7 @@ class NetworkWindowModel {
     std::optional<drawing::LongProfile> m_profile;
     std::string m_status;
     std::string m_folder;
+    unsigned m_revision = 0;
 };
 
 } // namespace tubrix::ui

@@ -112,6 +112,19 @@ TEST_F(NetworkWindow, DesignsTheExampleFromCsv)
     ASSERT_TRUE(window.profile());
     EXPECT_EQ(window.profile()->manholes.front().id, "P1");
     EXPECT_EQ(window.profile()->manholes.back().id, "P5");
+
+    // The pointer's readout: at a manhole the reach arriving's levels, half
+    // way along a reach the mean of its ends'.
+    const drawing::LongProfile& p = *window.profile();
+    const drawing::ProfileReach& first = p.reaches.front();
+    const double middle = (first.start + first.end) / 2;
+    EXPECT_EQ(window.profileReadout(middle), "distancia " + p.number(middle, 2) + " m · " + first.id + " · terreno " +
+                                                 p.number((p.ground[0].level + p.ground[1].level) / 2, 2) +
+                                                 " · solera " + p.number((first.invertUp + first.invertDown) / 2, 2) +
+                                                 " · clave " + p.number((first.crownUp + first.crownDown) / 2, 2) +
+                                                 " · agua " + p.number((*first.waterUp + *first.waterDown) / 2, 2));
+    EXPECT_EQ(window.profileReadout(-1), "");
+    EXPECT_EQ(window.profileReadout(p.length + 1), "");
 }
 
 // Sorting by a column and again reverses it, empty cells last; the filter
