@@ -744,8 +744,10 @@ void NetworkWindowModel::finishDesign()
         return;
     }
     m_design = std::move(job->design);
+    ++m_designCount;
     m_selected.reset();
     m_profile.reset();
+    ++m_profileRevision;
     m_sortColumn.reset();
     m_ascending = true;
     m_order.resize(m_design->result.reaches.size());
@@ -899,6 +901,7 @@ void NetworkWindowModel::applyOrder()
 
 void NetworkWindowModel::buildPlan()
 {
+    ++m_planRevision;
     m_plan.clear();
     m_legend.clear();
     m_schematic = false;
@@ -935,7 +938,9 @@ void NetworkWindowModel::buildPlan()
         double meanLength = 0;
         for (const network::ReachResult& r : d.result.reaches)
             meanLength += r.length / static_cast<double>(std::max<size_t>(count, 1));
-        const double rowStep = std::max(meanLength, 1.0) * 0.6;
+        // Rows a fifth of a mean reach apart: branches read as such without
+        // a network of many making a tower of them.
+        const double rowStep = std::max(meanLength, 1.0) * 0.2;
         std::vector<PlanPoint> at(d.input.nodes.size());
         std::vector<size_t> stack;
         double row = 0;
@@ -996,6 +1001,8 @@ void NetworkWindowModel::selectReach(size_t reach)
         return;
     m_selected = reach;
     ++m_revision;
+    ++m_planRevision;
+    ++m_profileRevision;
     const Design& d = *m_design;
     std::variant<drawing::LongProfile, std::string> drawn = drawing::longProfile(
         d.input.reaches, d.input.nodes, d.result, d.input.reaches[reach].from, language(), m_main.numberFormat());

@@ -177,9 +177,13 @@ class NetworkWindowModel {
     // The reach whose line passes nearest to (x, y), within `tolerance`.
     std::optional<size_t> reachNear(double x, double y, double tolerance) const;
 
-    // Counts the changes of the table, the plan and the selection, so that
-    // a view redraws only what changed.
+    // Count the changes of the table (rows, order, selection), of the plan
+    // (its lines, the selection) and of the profile, so that a view redraws
+    // only what changed.
     unsigned revision() const { return m_revision; }
+    unsigned planRevision() const { return m_planRevision; }
+    unsigned profileRevision() const { return m_profileRevision; }
+    unsigned designCount() const { return m_designCount; } // designs shown so far
 
     std::optional<size_t> selectedReach() const { return m_selected; }
     // The long profile from the selected reach's upper manhole to its outlet.
@@ -256,7 +260,7 @@ class NetworkWindowModel {
     std::optional<drawing::LongProfile> m_profile;
     std::string m_status;
     std::string m_folder;
-    unsigned m_revision = 0;
+    unsigned m_revision = 0, m_planRevision = 0, m_profileRevision = 0, m_designCount = 0;
 };
 
 } // namespace tubrix::ui

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,17 +106,37 @@ class PlanView : public QWidget {
         setMinimumSize(200, 150);
     }
 
+    // A new network: the whole of it in view.
     void planChanged()
     {
         m_zoom = 1;
         m_pan = QPointF();
+        invalidate();
+    }
+    // The lines or the selection changed.
+    void invalidate()
+    {
+        m_cache = QPixmap();
         update();
     }
 
   protected:
+    // Drawn once into a picture, kept until the plan, the view's size, zoom
+    // or pan change: a network of 100 000 reaches is not drawn again for
+    // every expose.
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
+        if (m_cache.size() != size()) {
+            m_cache = QPixmap(size());
+            QPainter painter(&m_cache);
+            draw(painter);
+        }
+        QPainter(this).drawPixmap(0, 0, m_cache);
+    }
+    void resizeEvent(QResizeEvent*) override { m_cache = QPixmap(); }
+
+    void draw(QPainter& painter)
+    {
         painter.fillRect(rect(), Qt::white);
         painter.setPen(QColor(190, 190, 190));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -156,7 +177,7 @@ class PlanView : public QWidget {
         painter.setPen(QPen(QColor(40, 40, 40), 1));
         painter.setBrush(Qt::white);
         for (const PlanLine& line : plan)
-            if (!line.points.empty()) {
+            if (!line.points.empty() && plan.size() <= 5000) {
                 painter.drawEllipse(toScreen(line.points.front()), 2.5, 2.5);
                 painter.drawEllipse(toScreen(line.points.back()), 2.5, 2.5);
             }
@@ -198,7 +219,7 @@ class PlanView : public QWidget {
         fit();
         const QPointF moved = toScreen(before);
         m_pan += at - moved;
-        update();
+        invalidate();
     }
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -216,7 +237,7 @@ class PlanView : public QWidget {
             m_dragged = true;
         if (m_dragged) {
             m_pan += delta;
-            update();
+            invalidate();
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -260,6 +281,7 @@ class PlanView : public QWidget {
     }
 
     NetworkWindowModel& m_model;
+    QPixmap m_cache;
     double m_zoom = 1, m_scale = 1;
     PlanPoint m_centre;
     QPointF m_pan, m_press, m_last;
@@ -279,37 +301,77 @@ class ProfileView : public QWidget {
         setMinimumSize(300, 150);
     }
 
+    // A new profile: its first part, whole in view. A long path is shown
+    // in parts of at most eight reaches, as the A4 pages of its PDF hold.
     void profileChanged()
     {
+        m_parts.clear();
+        if (const std::optional<drawing::LongProfile>& profile = m_model.profile()) {
+            const size_t count = profile->reaches.size();
+            const size_t pages = std::max<size_t>((count + kPartReaches - 1) / kPartReaches, 1);
+            size_t first = 0;
+            for (size_t p = 0; p < pages; ++p) {
+                const size_t reaches = count / pages + (p < count % pages ? 1 : 0);
+                m_parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(pages)});
+                first += reaches;
+            }
+        }
+        showPart(0);
+    }
+    size_t partCount() const { return m_parts.size(); }
+    size_t part() const { return m_part; }
+    void showPart(size_t part)
+    {
+        m_part = std::min(part, m_parts.empty() ? 0 : m_parts.size() - 1);
         m_zoom = 1;
         m_pan = QPointF();
         m_pointer.reset();
+        invalidate();
+    }
+    void invalidate()
+    {
+        m_cache = QPixmap();
         update();
     }
 
   protected:
+    // The profile is laid out and drawn into a picture when it, the view's
+    // size, zoom or pan change; the pointer's line is drawn over it.
     void paintEvent(QPaintEvent*) override
     {
+        if (m_cache.size() != size()) {
+            m_cache = QPixmap(size());
+            QPainter painter(&m_cache);
+            draw(painter);
+        }
         QPainter painter(this);
+        painter.drawPixmap(0, 0, m_cache);
+        if (m_pointer && m_scene) {
+            painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
+            const QRectF& plot = m_scene->frame.plot;
+            const double x = m_pointer->x();
+            painter.drawLine(QPointF(x, plot.top() * m_shrink + m_pan.y()),
+                             QPointF(x, plot.bottom() * m_shrink + m_pan.y()));
+        }
+    }
+    void resizeEvent(QResizeEvent*) override { m_cache = QPixmap(); }
+
+    void draw(QPainter& painter)
+    {
         painter.fillRect(rect(), Qt::white);
         const std::optional<drawing::LongProfile>& profile = m_model.profile();
         if (profile) {
             // Laid out on a page a little larger than the view where the
             // view is small, so that the labels find their room as on the
             // command line's picture, and drawn shrunk to fit.
-            const QSizeF natural = print::longProfileImageSize(*profile);
-            m_shrink = std::clamp(std::min(width() / natural.width(), height() / natural.height()), 0.75, 1.0);
+            const print::ProfilePart part = m_parts.at(m_part);
+            const double needed = 250 + 110 * static_cast<double>(part.count);
+            m_shrink = std::clamp(std::min(width() / needed, height() / 420.0), 0.75, 1.0);
             painter.save();
             painter.translate(m_pan);
             painter.scale(m_shrink, m_shrink);
-            m_scene = print::layoutLongProfile(*profile, area(), dialogFont(font()), this);
+            m_scene = print::layoutLongProfile(*profile, area(), dialogFont(font()), this, part);
             print::paintLongProfile(painter, *m_scene, *profile);
-            if (m_pointer) {
-                painter.setPen(QPen(QColor(0, 120, 215), 1, Qt::DashLine));
-                const QRectF& plot = m_scene->frame.plot;
-                const double x = toScene(*m_pointer).x();
-                painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-            }
             painter.restore();
         } else {
             m_scene.reset();
@@ -327,7 +389,7 @@ class ProfileView : public QWidget {
         // The point under the pointer stays there.
         m_pan = at - (at - m_pan) * (m_zoom / before);
         clampPan();
-        update();
+        invalidate();
     }
     void mousePressEvent(QMouseEvent* event) override { m_last = event->position(); }
     void mouseMoveEvent(QMouseEvent* event) override
@@ -336,6 +398,7 @@ class ProfileView : public QWidget {
             m_pan += event->position() - m_last;
             m_last = event->position();
             clampPan();
+            m_cache = QPixmap();
         }
         m_pointer = event->position();
         std::string readout;
@@ -362,8 +425,13 @@ class ProfileView : public QWidget {
         m_pan.setY(std::clamp(m_pan.y(), height() * (1 - m_zoom), 0.0));
     }
 
+    static constexpr size_t kPartReaches = 8;
+
     NetworkWindowModel& m_model;
     QLabel* m_readout;
+    QPixmap m_cache;
+    std::vector<print::ProfilePart> m_parts;
+    size_t m_part = 0;
     double m_zoom = 1;
     double m_shrink = 1; // drawn size over laid-out size
     QPointF m_pan, m_last;
@@ -434,11 +502,32 @@ NetworkWindow::NetworkWindow(NetworkWindowModel& model, QWidget* parent) : QWidg
     auto* profileBox = new QWidget(views);
     auto* profileLayout = new QVBoxLayout(profileBox);
     profileLayout->setContentsMargins(0, 0, 0, 0);
+    auto* profileBar = new QHBoxLayout;
     m_profileCaption = new QLabel(profileBox);
-    profileLayout->addWidget(m_profileCaption);
+    profileBar->addWidget(m_profileCaption);
+    profileBar->addStretch(1);
+    m_previousPart = new QPushButton(QStringLiteral("◀"), profileBox);
+    m_previousPart->setObjectName("NetworkProfilePrevious");
+    m_nextPart = new QPushButton(QStringLiteral("▶"), profileBox);
+    m_nextPart->setObjectName("NetworkProfileNext");
+    m_partLabel = new QLabel(profileBox);
+    for (QPushButton* button : {m_previousPart, m_nextPart})
+        button->setFixedWidth(button->fontMetrics().height() * 2 + 8);
+    profileBar->addWidget(m_previousPart);
+    profileBar->addWidget(m_partLabel);
+    profileBar->addWidget(m_nextPart);
+    profileLayout->addLayout(profileBar);
     m_readout = new QLabel(profileBox);
     m_readout->setObjectName("NetworkReadout");
     m_profile = new ProfileView(model, m_readout, profileBox);
+    connect(m_previousPart, &QPushButton::clicked, this, [this] {
+        m_profile->showPart(m_profile->part() > 0 ? m_profile->part() - 1 : 0);
+        renderParts();
+    });
+    connect(m_nextPart, &QPushButton::clicked, this, [this] {
+        m_profile->showPart(m_profile->part() + 1);
+        renderParts();
+    });
     profileLayout->addWidget(m_profile, 1);
     profileLayout->addWidget(m_readout);
     views->addWidget(profileBox);
@@ -716,8 +805,30 @@ void NetworkWindow::renderMapping()
     }
 }
 
+void NetworkWindow::renderParts()
+{
+    const size_t parts = m_profile->partCount();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_previousPart, m_nextPart, m_partLabel})
+        w->setVisible(parts > 1);
+    m_previousPart->setEnabled(m_profile->part() > 0);
+    m_nextPart->setEnabled(m_profile->part() + 1 < parts);
+    m_partLabel->setText(QString::number(m_profile->part() + 1) + " / " + QString::number(parts));
+}
+
 void NetworkWindow::renderViews()
 {
+    if (m_model.designCount() != m_designCount) {
+        m_designCount = m_model.designCount();
+        m_plan->planChanged();
+    } else if (m_model.planRevision() != m_planRevision) {
+        m_plan->invalidate();
+    }
+    m_planRevision = m_model.planRevision();
+    if (m_model.profileRevision() != m_profileRevision) {
+        m_profileRevision = m_model.profileRevision();
+        m_profile->profileChanged();
+    }
+    renderParts();
     if (m_model.revision() == m_revision)
         return;
     m_revision = m_model.revision();
@@ -735,8 +846,6 @@ void NetworkWindow::renderViews()
         }
     if (m_table->model()->rowCount() > 0 && m_table->model()->rowCount() < 2000)
         m_table->resizeColumnsToContents();
-    m_plan->update();
-    m_profile->profileChanged();
 }
 
 } // namespace tubrix::ui

@@ -42,6 +42,7 @@ class NetworkWindow : public QWidget {
     void renderMapping();
     void renderViews();
     void startDesign();
+    void renderParts();
 
     NetworkWindowModel& m_model;
     struct InputRow {
@@ -68,8 +69,13 @@ class NetworkWindow : public QWidget {
     QLabel* m_planCaption = nullptr;
     QLabel* m_profileCaption = nullptr;
     QLabel* m_readout = nullptr;
+    QPushButton* m_previousPart = nullptr; // the long profile's parts
+    QPushButton* m_nextPart = nullptr;
+    QLabel* m_partLabel = nullptr;
     QTimer* m_timer = nullptr;
     unsigned m_revision = static_cast<unsigned>(-1);
+    unsigned m_planRevision = static_cast<unsigned>(-1), m_profileRevision = static_cast<unsigned>(-1);
+    unsigned m_designCount = 0;
     std::string m_mappingShown; // the inputs' columns the mapping list was made for
     bool m_rendering = false;
 };
