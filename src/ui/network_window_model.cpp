@@ -432,6 +432,7 @@ void NetworkWindowModel::showCriteria()
     auto text = [&](double value, Dimension d) { return significant(value * factor(d), 10, format); };
     const network::DesignOptions defaults;
     const files::DesignCriteria c = session.lastCriteria.value_or(files::DesignCriteria{});
+    m_shownUnits = session.units;
     auto set = [this](NetworkField field, std::string value) { m_texts[static_cast<int>(field)] = std::move(value); };
     set(NetworkField::PerCapita, text(c.perCapita.value_or(defaults.perCapita), Dimension::None));
     set(NetworkField::ReturnFactor, text(c.returnFactor.value_or(defaults.returnFactor), Dimension::None));
@@ -452,6 +453,21 @@ void NetworkWindowModel::showCriteria()
     set(NetworkField::Sizes, list);
 }
 
+void NetworkWindowModel::mainWindowChanged()
+{
+    if (m_shownUnits == m_main.session().units) {
+        notify(); // the language, perhaps
+        return;
+    }
+    // What does not read stays as the session last had it.
+    const std::string status = m_status;
+    readOptions(m_shownUnits);
+    m_status = status;
+    m_marked.reset();
+    showCriteria();
+    notify();
+}
+
 void NetworkWindowModel::editField(NetworkField field, const std::string& text)
 {
     m_texts[static_cast<int>(field)] = text;
@@ -460,11 +476,11 @@ void NetworkWindowModel::editField(NetworkField field, const std::string& text)
     notify();
 }
 
-std::optional<network::DesignOptions> NetworkWindowModel::readOptions()
+std::optional<network::DesignOptions> NetworkWindowModel::readOptions(const units::UnidadesActuales& shown)
 {
     const Session& session = m_main.session();
     const sheet::NumberFormat format = m_main.numberFormat();
-    auto factor = [&](Dimension d) { return network::unitOf(d, session.tables, session.units).factor; };
+    auto factor = [&](Dimension d) { return network::unitOf(d, session.tables, shown).factor; };
     network::DesignOptions o;
     o.friction = session.record.friction;
     o.nu = session.record.nu > 0 ? session.record.nu : o.nu;
@@ -582,7 +598,7 @@ void NetworkWindowModel::loadCriteria()
 
 void NetworkWindowModel::saveCriteria()
 {
-    if (!readOptions()) {
+    if (!readOptions(m_shownUnits)) {
         notify();
         return;
     }
@@ -612,7 +628,7 @@ void NetworkWindowModel::design()
     if (!canDesign())
         return;
     m_marked.reset();
-    std::optional<network::DesignOptions> options = readOptions();
+    std::optional<network::DesignOptions> options = readOptions(m_shownUnits);
     if (!options) {
         notify();
         return;

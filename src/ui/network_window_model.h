@@ -205,6 +205,9 @@ class NetworkWindowModel {
     void mapField(NetworkInputKind kind, const std::string& field, const std::string& column);
 
     void editField(NetworkField field, const std::string& text);
+    // The main window's units may have changed: the criteria as typed are
+    // read in the units they were shown in and shown in the new ones.
+    void mainWindowChanged();
     void loadCriteria();
     void saveCriteria();
 
@@ -224,7 +227,8 @@ class NetworkWindowModel {
     struct Job;    // a design on its thread
 
   private:
-    std::optional<network::DesignOptions> readOptions(); // marks the field it cannot read
+    // The criteria fields read in `shown` units; marks the field it cannot read.
+    std::optional<network::DesignOptions> readOptions(const units::UnidadesActuales& shown);
     void showCriteria();
     void finishDesign();
     void applyOrder();
@@ -245,6 +249,7 @@ class NetworkWindowModel {
     std::function<void()> m_listener;
     std::shared_ptr<const Input> m_reaches, m_nodes; // never changed once read: a design shares them
     std::array<std::string, kNetworkFieldCount> m_texts;
+    units::UnidadesActuales m_shownUnits; // of the criteria fields
     std::optional<NetworkField> m_marked;
     std::unique_ptr<Job> m_job;
     std::unique_ptr<Design> m_design;

@@ -269,6 +269,34 @@ TEST_F(NetworkWindow, CriteriaAreCheckedSavedAndLoaded)
     EXPECT_EQ(next.fieldText(NetworkField::Cover), "1.5");
 }
 
+// The main window's units change: the criteria as typed are shown in the
+// new ones, and the design reads them so.
+TEST_F(NetworkWindow, CriteriaFollowTheMainWindowsUnits)
+{
+    NetworkWindowModel window(main, platform);
+    openExampleCsv(window);
+    window.editField(NetworkField::QminFloor, "0.002");
+    window.editField(NetworkField::Cover, "1.5");
+    units::UnidadesActuales litres = session.units;
+    for (int k = 0; k < 12; ++k)
+        if (units::UnidadesActuales u = session.units;
+            u.set(session.tables, units::Magnitud::Caudal, k) &&
+            units::unitName(session.tables, u, units::Magnitud::Caudal) == "l/s")
+            litres = u;
+    ASSERT_NE(litres, session.units) << "no l/s in the tables";
+    main.beginUnitsChange();
+    main.acceptUnits(litres);
+    window.mainWindowChanged();
+    EXPECT_EQ(window.fieldText(NetworkField::QminFloor), "2");
+    EXPECT_EQ(window.fieldCaption(NetworkField::QminFloor), "Caudal mínimo (l/s)");
+    EXPECT_EQ(window.fieldText(NetworkField::Cover), "1.5");
+    window.design();
+    window.waitForDesign();
+    ASSERT_TRUE(window.designed()) << window.status();
+    EXPECT_EQ(window.header(columnOf(window, "Q")), "Q (l/s)");
+    EXPECT_EQ(cellOf(window, "R1", "cover_up"), "1.500");
+}
+
 // A long line of reaches designs on the worker, publishing its progress;
 // "Cancelar" stops it and nothing is shown as designed.
 TEST_F(NetworkWindow, DesignRunsOnAWorkerAndCancels)
@@ -371,6 +399,13 @@ TEST_F(NetworkWindow, DesignsTheExampleGeoPackageAndSavesItBack)
     EXPECT_EQ(layer.crsWkt, original.crsWkt);
     EXPECT_EQ(layer.wkb, original.wkb);
     EXPECT_NE(std::find(layer.table.names.begin(), layer.table.names.end(), "street"), layer.table.names.end());
+    // The manholes beside them, as points in the same CRS.
+    std::variant<gis::Layer, std::string> manholes = gis::readLayer(out, "nodes", true);
+    ASSERT_TRUE(std::holds_alternative<gis::Layer>(manholes)) << std::get<std::string>(manholes);
+    EXPECT_EQ(std::get<gis::Layer>(manholes).table.rows.size(), 8u);
+    EXPECT_EQ(std::get<gis::Layer>(manholes).crsWkt, original.crsWkt);
+    for (const std::vector<network::Vertex>& point : std::get<gis::Layer>(manholes).features)
+        EXPECT_EQ(point.size(), 1u);
 
     // The example's CSV files designed as the command line does.
     const units::UnidadesActuales current;

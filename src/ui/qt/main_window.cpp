@@ -434,6 +434,8 @@ void MainWindow::renderFriction()
 
 void MainWindow::render()
 {
+    if (m_networkModel)
+        m_networkModel->mainWindowChanged();
     renderFriction();
     setWindowTitle(qs(m_model.windowCaption()));
     m_subtitle->setText(qs(m_model.subtitleText()));
