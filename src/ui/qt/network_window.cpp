@@ -714,9 +714,17 @@ void NetworkWindow::render()
         const std::string& path = m_model.inputPath(kinds[k]);
         row.path->setText(path.empty() ? qs(m_model.text(NetworkText::NoFile)) : qs(path));
         const std::vector<std::string>& layers = m_model.layers(kinds[k]);
-        row.layers->clear();
+        QStringList items;
         for (const std::string& layer : layers)
-            row.layers->addItem(qs(m_model.text(NetworkText::Layer)) + ": " + qs(layer));
+            items << qs(m_model.text(NetworkText::Layer)) + ": " + qs(layer);
+        // Filled again only when the list changes: never under an open list.
+        QStringList shown;
+        for (int item = 0; item < row.layers->count(); ++item)
+            shown << row.layers->itemText(item);
+        if (shown != items) {
+            row.layers->clear();
+            row.layers->addItems(items);
+        }
         row.layers->setCurrentIndex(m_model.layerIndex(kinds[k]));
         row.layers->setVisible(!layers.empty());
     }
