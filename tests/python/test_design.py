@@ -137,6 +137,9 @@ def test_lines_without_from_and_to_are_connected_by_their_ends(cli):
     assert list(design.reaches["from"]) == ["N1", "N2"] and list(design.reaches["to"]) == ["N2", "N3"]
     assert list(design.reaches["length"]) == [60.0, 80.0]
     assert list(design.nodes["ground"]) == [103.0, 102.0, 101.0]
+    # Where the manholes were placed, for a caller that draws them (the QGIS
+    # plugin): N2 at the first line end found there, A's lower end, which has no Z.
+    assert design.nodes.attrs["positions"] == [(0.0, 0.0, 103.0), (60.0, 0.0), (140.0, 0.0, 101.0)]
 
 
 def test_refused_networks_say_what_the_command_line_says(cli, tmp_path):
