@@ -344,7 +344,13 @@ class DesignNetwork(QgsProcessingAlgorithm):
         return frame, shapes, {names[k]: field for k, field in zip(kept, kinds)}
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
-        module = tubrix()
+        try:
+            module = tubrix()
+            import pandas  # noqa: F401 (the frames the module takes)
+        except ImportError as e:
+            if getattr(e, "name", None) == "pandas":
+                raise QgsProcessingException(tr("The design needs pandas: install python3-pandas")) from None
+            raise QgsProcessingException(str(e)) from None
         if not hasattr(module, "design_network"):
             raise QgsProcessingException(
                 tr("The Python module tubrix {} designs no networks: install a newer python3-tubrix").format(
