@@ -7,6 +7,7 @@ points beside them, runs tubrix.design_network, the design of
 and manholes (with their points) to two feature sinks.
 """
 
+import importlib
 import math
 
 from qgis.core import (
@@ -346,7 +347,7 @@ class DesignNetwork(QgsProcessingAlgorithm):
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
         try:
             module = tubrix()
-            import pandas  # noqa: F401 (the frames the module takes)
+            importlib.import_module("pandas")  # the frames the module takes
         except ImportError as e:
             if getattr(e, "name", None) == "pandas":
                 raise QgsProcessingException(tr("The design needs pandas: install python3-pandas")) from None
