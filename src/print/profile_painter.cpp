@@ -263,8 +263,8 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
     const double titleLine = lineHeight(fonts.title, device);
     s.title = QRectF(area.left(), area.top() + 0.2 * titleLine, area.width(), titleLine);
     s.subtitle = QRectF(area.left(), s.title.bottom() + 0.2 * line, area.width(), line);
-    s.subtitleText = qs(profile.exaggerationText);
-    if (part.pages > 1)
+    s.subtitleText = qs(part.subtitle.empty() ? profile.exaggerationText : part.subtitle);
+    if (part.pages > 1 && part.subtitle.empty())
         s.subtitleText +=
             QStringLiteral("  ·  ") + qs(sheet::filledIn(sheetText(SheetText::PageOf, profile.language),
                                                          {std::to_string(part.page), std::to_string(part.pages)}));
@@ -284,6 +284,9 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
                       area.height() - m.top - m.bottom);
         const double innerWidth = room.width() - 2 * m.padX, innerHeight = room.height() - m.padTop - m.padBottom;
         scale = std::max(std::min(innerWidth / chainageSpan(w), innerHeight / (levelRelief(w) * E)), 1e-9);
+        // A stated scale is kept where it fits, to a hair of rounding.
+        if (part.scale > 0 && part.scale <= scale * (1 + 1e-9))
+            scale = part.scale;
         extra = std::max(innerHeight - levelRelief(w) * E * scale, 0.0);
         if (upright || !ticksCrowd(profile, w, m, scale))
             break;
@@ -603,7 +606,7 @@ ProfilePages longProfilePages(const LongProfile& profile)
     const size_t count = profile.reaches.size();
     ProfilePages pages;
     if (count <= kA4Reaches) {
-        pages.parts.push_back({0, count, 1, 1});
+        pages.parts.push_back({0, count, 1, 1, 0, {}});
         return pages;
     }
     pages.a3 = true;
@@ -611,7 +614,7 @@ ProfilePages longProfilePages(const LongProfile& profile)
     size_t first = 0;
     for (size_t p = 0; p < parts; ++p) {
         const size_t reaches = count / parts + (p < count % parts ? 1 : 0);
-        pages.parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(parts)});
+        pages.parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(parts), 0, {}});
         first += reaches;
     }
     return pages;
