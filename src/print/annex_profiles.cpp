@@ -1,0 +1,124 @@
+// The annex's long profiles: each path on landscape pages, at most eight
+// reaches to a sheet (as the profile's own PDF puts them on A4), every
+// sheet of a path at the same round scales, stated under its title.
+
+#include "print/annex_parts.h"
+#include "print/profile_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tubrix::print {
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 72 / 25.4;
+constexpr size_t kReachesPerSheet = 8;
+constexpr long kLargestScale = 100; // 1:100: a sheet of a few metres' path is no clearer larger
+constexpr double kProfilePoints = 8;
+
+ProfileScales scalesOf(long horizontal, int exaggeration)
+{
+    return {horizontal, horizontal / exaggeration, 1000.0 / static_cast<double>(horizontal) * kPointsPerMillimetre};
+}
+
+// The round scale after `horizontal` (1, 2, 5 times a power of ten).
+long nextRound(long horizontal)
+{
+    long decade = 1;
+    while (decade * 10 <= horizontal)
+        decade *= 10;
+    const long mantissa = horizontal / decade;
+    return mantissa < 2 ? 2 * decade : mantissa < 5 ? 5 * decade : 10 * decade;
+}
+
+// The sheets of a path: as many reaches on each, the last manhole of one
+// the first of the next.
+std::vector<ProfilePart> sheetsOf(const drawing::LongProfile& profile)
+{
+    const size_t count = profile.reaches.size();
+    const size_t sheets = std::max<size_t>(1, (count + kReachesPerSheet - 1) / kReachesPerSheet);
+    std::vector<ProfilePart> parts;
+    size_t first = 0;
+    for (size_t p = 0; p < sheets; ++p) {
+        const size_t reaches = count / sheets + (p < count % sheets ? 1 : 0);
+        ProfilePart part;
+        part.first = first;
+        part.count = reaches;
+        part.page = static_cast<int>(p + 1);
+        part.pages = static_cast<int>(sheets);
+        parts.push_back(part);
+        first += reaches;
+    }
+    return parts;
+}
+
+} // namespace
+
+ProfileScales roundProfileScales(double pointsPerMetre, int exaggeration)
+{
+    const double least = std::max(1000 * kPointsPerMillimetre / pointsPerMetre, static_cast<double>(kLargestScale));
+    long horizontal = kLargestScale;
+    // Within a relative hair, a scale that fits exactly is taken.
+    while (static_cast<double>(horizontal) < least * (1 - 1e-9) || horizontal % exaggeration != 0)
+        horizontal = nextRound(horizontal);
+    return scalesOf(horizontal, exaggeration);
+}
+
+ProfileScales smallerProfileScales(const ProfileScales& scales, int exaggeration)
+{
+    long horizontal = nextRound(scales.horizontal);
+    while (horizontal % exaggeration != 0)
+        horizontal = nextRound(horizontal);
+    return scalesOf(horizontal, exaggeration);
+}
+
+void paintProfiles(PageWriter& page, QPainter& painter, const AnnexDocument& document)
+{
+    const sheet::Language language = document.source.language;
+    const sheet::NumberFormat& format = document.source.format;
+    const QFont font = sheetFont(kProfilePoints);
+    const QPaintDevice* device = painter.device();
+    for (const drawing::LongProfile& profile : document.profiles) {
+        page.newPage(QPageLayout::Landscape);
+        const QRectF& frame = page.area();
+        const QRectF area(frame.left(), page.y(), frame.width(), frame.bottom() - page.y());
+        std::vector<ProfilePart> parts = sheetsOf(profile);
+
+        // The largest round scale at which every sheet fits.
+        double fit = std::numeric_limits<double>::infinity();
+        for (const ProfilePart& part : parts)
+            fit = std::min(fit, layoutLongProfile(profile, area, font, device, part).frame.scale);
+        const int exaggeration = std::max(1, profile.exaggeration);
+        ProfileScales scales = roundProfileScales(fit, exaggeration);
+        std::vector<ProfileScene> scenes;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            scenes.clear();
+            bool kept = true;
+            for (ProfilePart& part : parts) {
+                part.scale = scales.pointsPerMetre;
+                part.subtitle = annexFilled(AnnexText::ProfileScales, language,
+                                            {sheet::fixedNumberText(exaggeration, 0, format),
+                                             std::to_string(scales.horizontal), std::to_string(scales.vertical)});
+                if (parts.size() > 1)
+                    part.subtitle += annexFilled(AnnexText::ProfileSheet, language,
+                                                 {std::to_string(part.page), std::to_string(part.pages)});
+                scenes.push_back(layoutLongProfile(profile, area, font, device, part));
+                kept = kept &&
+                       std::fabs(scenes.back().frame.scale - scales.pointsPerMetre) <= 1e-6 * scales.pointsPerMetre;
+            }
+            if (kept)
+                break;
+            // Chainages turned upright at the smaller scale took room: smaller still.
+            scales = smallerProfileScales(scales, exaggeration);
+        }
+        for (size_t p = 0; p < scenes.size(); ++p) {
+            if (p > 0)
+                page.newPage(QPageLayout::Landscape);
+            paintLongProfile(painter, scenes[p], profile);
+        }
+    }
+}
+
+} // namespace tubrix::print
