@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace tubrix::print {
 
@@ -15,9 +17,9 @@ constexpr double kPoints = 6.5;
 constexpr double kRowHeight = 9.5;
 constexpr double kHeaderLine = 8;
 constexpr double kCellGap = 5; // between columns
-// Texts kept for measuring a column: those as long as its longest, within
-// a character (in a font whose digits are all as wide, the widest number
-// is among the longest).
+// Texts kept for measuring a column exactly: the widest by their advance
+// in the cells' font, a quick measure that may differ from the laid-out
+// width by a hair.
 constexpr size_t kMeasured = 12;
 
 const QColor kHeaderColor(30, 60, 120);
@@ -25,21 +27,25 @@ const QColor kStripe(244, 246, 250);
 const QColor kMarkedFill(253, 226, 222);
 const QColor kMarkedText(170, 30, 20);
 
-struct Longest {
-    qsizetype length = 0;
-    std::vector<QString> texts;
-
-    void add(const QString& text)
+// The texts of a column with the greatest advances, each once.
+class Widest {
+  public:
+    void add(const QString& text, double advance)
     {
-        if (text.size() + 1 < length)
+        if (m_texts.size() == kMeasured && advance <= m_texts.back().first)
             return;
-        if (text.size() > length) {
-            length = text.size();
-            std::erase_if(texts, [&](const QString& t) { return t.size() + 1 < length; });
-        }
-        if (texts.size() < kMeasured && std::find(texts.begin(), texts.end(), text) == texts.end())
-            texts.push_back(text);
+        for (const auto& kept : m_texts)
+            if (kept.second == text)
+                return;
+        const auto at = std::find_if(m_texts.begin(), m_texts.end(), [&](const auto& t) { return t.first < advance; });
+        m_texts.insert(at, {advance, text});
+        if (m_texts.size() > kMeasured)
+            m_texts.pop_back();
     }
+    const std::vector<std::pair<double, QString>>& texts() const { return m_texts; }
+
+  private:
+    std::vector<std::pair<double, QString>> m_texts; // the widest first
 };
 
 double headerHeight(const std::vector<GridColumn>& columns)
@@ -84,19 +90,20 @@ void drawHeader(PageWriter& page, QPainter& painter, const std::vector<GridColum
 
 void measureGrid(std::vector<GridColumn>& columns, size_t count, const GridRows& rows, const QPaintDevice* device)
 {
-    std::vector<Longest> longest(columns.size());
+    const QFont bold = sheetFont(kPoints, true), plain = sheetFont(kPoints);
+    const QFontMetricsF metrics(layoutFont(plain, device));
+    std::vector<Widest> widest(columns.size());
     for (size_t k = 0; k < count; ++k) {
         const GridRow row = rows(k);
         for (size_t c = 0; c < columns.size() && c < row.cells.size(); ++c)
-            longest[c].add(row.cells[c]);
+            widest[c].add(row.cells[c], metrics.horizontalAdvance(row.cells[c]));
     }
-    const QFont bold = sheetFont(kPoints, true), plain = sheetFont(kPoints);
     for (size_t c = 0; c < columns.size(); ++c) {
         GridColumn& column = columns[c];
         double width = std::max({textWidth(column.name, bold, device), textWidth(column.qualifier, bold, device),
                                  textWidth(column.unit, plain, device)});
         // A marked row's cells are as wide as any: the same type.
-        for (const QString& text : longest[c].texts)
+        for (const auto& [advance, text] : widest[c].texts())
             width = std::max(width, textWidth(text, plain, device));
         column.width = width + kCellGap + 1;
     }
