@@ -72,12 +72,15 @@ std::vector<TableRow> summaryRows(const AnnexDocument& document)
         for (const std::string& flag : design.reaches[k].flags)
             byFlag[flag].push_back(source.network.reaches[k].id);
     }
-    std::set<std::string> leaving;
-    for (const network::ReachInput& r : source.network.reaches)
+    // Outlets: where reaches arrive and none leaves.
+    std::set<std::string> leaving, arriving;
+    for (const network::ReachInput& r : source.network.reaches) {
         leaving.insert(r.from);
+        arriving.insert(r.to);
+    }
     size_t outlets = 0;
-    for (const network::NodeInput& n : source.network.nodes)
-        outlets += leaving.count(n.id) == 0;
+    for (const std::string& node : arriving)
+        outlets += leaving.count(node) == 0;
 
     const auto counted = [](const std::vector<std::string>& ids) {
         return ids.empty() ? std::string("0") : std::to_string(ids.size()) + " (" + idsOf(ids) + ")";

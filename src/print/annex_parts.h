@@ -59,7 +59,8 @@ struct ProfileScales {
     double pointsPerMetre = 0; // of chainage, on the page
 };
 ProfileScales roundProfileScales(double pointsPerMetre, int exaggeration);
-// The next smaller round scale after `scales`.
+// The next smaller and the next finer (larger) round scale.
 ProfileScales smallerProfileScales(const ProfileScales& scales, int exaggeration);
+ProfileScales finerProfileScales(const ProfileScales& scales, int exaggeration);
 
 } // namespace tubrix::print

@@ -17,6 +17,9 @@ constexpr double kPointsPerMillimetre = 72 / 25.4;
 constexpr size_t kReachesPerSheet = 8;
 constexpr long kLargestScale = 100; // 1:100: a sheet of a few metres' path is no clearer larger
 constexpr double kProfilePoints = 8;
+// A round scale that draws a sheet less than 1/1.5 as large as it could
+// be drawn leaves too much of the page empty.
+constexpr double kLeastUse = 1.5;
 
 ProfileScales scalesOf(long horizontal, int exaggeration)
 {
@@ -35,10 +38,9 @@ long nextRound(long horizontal)
 
 // The sheets of a path: as many reaches on each, the last manhole of one
 // the first of the next.
-std::vector<ProfilePart> sheetsOf(const drawing::LongProfile& profile)
+std::vector<ProfilePart> sheetsOf(const drawing::LongProfile& profile, size_t sheets)
 {
     const size_t count = profile.reaches.size();
-    const size_t sheets = std::max<size_t>(1, (count + kReachesPerSheet - 1) / kReachesPerSheet);
     std::vector<ProfilePart> parts;
     size_t first = 0;
     for (size_t p = 0; p < sheets; ++p) {
@@ -66,6 +68,19 @@ ProfileScales roundProfileScales(double pointsPerMetre, int exaggeration)
     return scalesOf(horizontal, exaggeration);
 }
 
+ProfileScales finerProfileScales(const ProfileScales& scales, int exaggeration)
+{
+    long horizontal = scales.horizontal;
+    do {
+        long decade = 1;
+        while (decade * 10 <= horizontal)
+            decade *= 10;
+        const long mantissa = horizontal / decade;
+        horizontal = mantissa == 1 ? decade / 2 : mantissa == 2 ? decade : 2 * decade;
+    } while (horizontal > kLargestScale && horizontal % exaggeration != 0);
+    return scalesOf(std::max(horizontal, kLargestScale), exaggeration);
+}
+
 ProfileScales smallerProfileScales(const ProfileScales& scales, int exaggeration)
 {
     long horizontal = nextRound(scales.horizontal);
@@ -84,14 +99,34 @@ void paintProfiles(PageWriter& page, QPainter& painter, const AnnexDocument& doc
         page.newPage(QPageLayout::Landscape);
         const QRectF& frame = page.area();
         const QRectF area(frame.left(), page.y(), frame.width(), frame.bottom() - page.y());
-        std::vector<ProfilePart> parts = sheetsOf(profile);
-
-        // The largest round scale at which every sheet fits.
-        double fit = std::numeric_limits<double>::infinity();
-        for (const ProfilePart& part : parts)
-            fit = std::min(fit, layoutLongProfile(profile, area, font, device, part).frame.scale);
         const int exaggeration = std::max(1, profile.exaggeration);
+
+        // The largest round scale at which every sheet fits. Where rounding
+        // would leave a third of the sheets' width unused (1:5000 for a
+        // path that fits 1:2300), the path takes more sheets, up to twice
+        // as many, if that reaches the next finer scale.
+        const auto fitting = [&](size_t sheets, std::vector<ProfilePart>& parts) {
+            parts = sheetsOf(profile, sheets);
+            double fit = std::numeric_limits<double>::infinity();
+            for (const ProfilePart& part : parts)
+                fit = std::min(fit, layoutLongProfile(profile, area, font, device, part).frame.scale);
+            return fit;
+        };
+        const size_t reaches = profile.reaches.size();
+        const size_t least = std::max<size_t>(1, (reaches + kReachesPerSheet - 1) / kReachesPerSheet);
+        std::vector<ProfilePart> parts;
+        const double fit = fitting(least, parts);
         ProfileScales scales = roundProfileScales(fit, exaggeration);
+        if (scales.pointsPerMetre < fit / kLeastUse && scales.horizontal > kLargestScale) {
+            const ProfileScales finer = finerProfileScales(scales, exaggeration);
+            std::vector<ProfilePart> more;
+            for (size_t sheets = least + 1; sheets <= std::min(reaches, 2 * least); ++sheets)
+                if (fitting(sheets, more) >= finer.pointsPerMetre * (1 - 1e-9)) {
+                    parts = std::move(more);
+                    scales = finer;
+                    break;
+                }
+        }
         std::vector<ProfileScene> scenes;
         for (int attempt = 0; attempt < 8; ++attempt) {
             scenes.clear();
