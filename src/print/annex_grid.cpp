@@ -77,8 +77,9 @@ void drawHeader(PageWriter& page, QPainter& painter, const std::vector<GridColum
             painter.setFont(plain);
             y += kHeaderLine;
         }
+        // Units on the last line, in a row across the header.
         if (!c.unit.isEmpty())
-            drawText(painter, QRectF(x, y, w, kHeaderLine), align, c.unit);
+            drawText(painter, QRectF(x, top + height - 3 - kHeaderLine, w, kHeaderLine), align, c.unit);
         x += c.width;
     }
     painter.setPen(QPen(QColor(150, 160, 180), 0.6));

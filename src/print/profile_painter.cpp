@@ -351,7 +351,8 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
     }
     const double ticksBottom = f.plot.bottom() + (upright ? m.chainageWidth + 0.6 * line : 1.3 * line);
     s.chainageCaption = QRectF(f.plot.left(), ticksBottom, f.plot.width(), line);
-    s.levelCaption = QRectF(area.left() + 0.2 * line, f.plot.top(), line, f.plot.height());
+    // The levels' caption beside their ticks, where the plot is centred too.
+    s.levelCaption = QRectF(f.plot.left() - m.left + 0.2 * line, f.plot.top(), line, f.plot.height());
 
     // The legend on one row, centred under the caption.
     const std::string* names[] = {&profile.groundLegend, &profile.crownLegend, &profile.invertLegend,
