@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace tubrix::print {
 namespace {
@@ -158,6 +159,89 @@ std::map<std::string, int> wordCounts(const std::string& text)
     return counts;
 }
 
+// A word as pdftotext -bbox places it, in points from the page's top left.
+struct Word {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words of every page.
+std::vector<std::vector<Word>> wordsOf(const PdfFile& pdf)
+{
+    std::vector<std::vector<Word>> pages;
+    const std::string text = pdf.text("-bbox");
+    const std::regex item(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (!m[1].matched)
+            pages.emplace_back();
+        else if (!pages.empty())
+            pages.back().push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return pages;
+}
+
+const Word* wordOf(const std::vector<Word>& words, const std::string& text)
+{
+    for (const Word& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+// Every page's words inside its frame: none beyond the header's and the
+// foot's left and right ends (a table cut at the edge), none running into
+// the foot from above.
+void expectWithinFrames(const PdfFile& pdf)
+{
+    const std::vector<std::vector<Word>> pages = wordsOf(pdf);
+    ASSERT_FALSE(pages.empty());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const std::vector<Word>& words = pages[p];
+        // The foot's first word is the lowest "Tubrix,"; its last, the total.
+        const Word* first = nullptr;
+        for (const Word& w : words)
+            if (w.text == "Tubrix," && (!first || w.yMin > first->yMin))
+                first = &w;
+        ASSERT_NE(first, nullptr);
+        double right = 0;
+        for (const Word& w : words)
+            if (std::fabs(w.yMin - first->yMin) < 1)
+                right = std::max(right, w.xMax);
+        for (const Word& w : words) {
+            if (std::fabs(w.yMin - first->yMin) < 1)
+                continue;
+            EXPECT_LT(w.yMax, first->yMin - 1) << w.text;
+            EXPECT_GE(w.xMin, first->xMin - 3) << w.text;
+            EXPECT_LE(w.xMax, right + 3) << w.text;
+        }
+    }
+}
+
+// The colour of the pixel at (x, y) points of a page image.
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+Rgb pixelAt(const std::string& ppm, double x, double y)
+{
+    std::istringstream in(ppm);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    const size_t start = static_cast<size_t>(in.tellg());
+    const auto column = static_cast<size_t>(x), row = static_cast<size_t>(y);
+    if (magic != "P6" || column >= static_cast<size_t>(width) || row >= static_cast<size_t>(height))
+        return {-1, -1, -1};
+    const size_t at = start + 3 * (row * static_cast<size_t>(width) + column);
+    if (at + 2 >= ppm.size())
+        return {-1, -1, -1};
+    const auto byte = [&](size_t k) { return static_cast<int>(static_cast<unsigned char>(ppm[k])); };
+    return {byte(at), byte(at + 1), byte(at + 2)};
+}
+
 class NetworkAnnex : public testing::Test {
   protected:
     static void SetUpTestSuite() { ensurePrintingApplication(); }
@@ -223,6 +307,23 @@ TEST_F(NetworkAnnex, TheExamplesPagesInOrder)
         EXPECT_EQ(words.count(id) ? words.at(id) : 0, 1) << id;
     EXPECT_NE(lineWith(table, "R7").find("drop"), std::string::npos);
     EXPECT_NE(lineWith(pages[2].text, "P4").find("drop"), std::string::npos);
+
+    // R7's row on the reaches' page and P4's on the manholes' on a red
+    // tint (between two cells, off the text), the rows before them not.
+    const std::vector<std::vector<Word>> boxes = wordsOf(pdf);
+    ASSERT_EQ(boxes.size(), 5u);
+    for (const auto& [page, marked, plain] : {std::tuple{2, "R7", "R6"}, std::tuple{3, "P4", "B2"}}) {
+        SCOPED_TRACE(marked);
+        const std::string image = pdf.image(page);
+        const Word* m = wordOf(boxes[page - 1], marked);
+        const Word* p = wordOf(boxes[page - 1], plain);
+        ASSERT_TRUE(m && p);
+        const Rgb tint = pixelAt(image, m->xMax + 2, (m->yMin + m->yMax) / 2);
+        const Rgb none = pixelAt(image, p->xMax + 2, (p->yMin + p->yMax) / 2);
+        EXPECT_GT(tint.r - tint.b, 20) << tint.r << "," << tint.g << "," << tint.b;
+        EXPECT_LT(std::abs(none.r - none.b), 10) << none.r << "," << none.g << "," << none.b;
+    }
+    expectWithinFrames(pdf);
 
     // The failed checks: R7's drop at P4, its value and its limit; no other.
     const std::string& failed = pages[4].text;
@@ -333,6 +434,7 @@ TEST_F(NetworkAnnex, ALongNetworkSpansPages)
     EXPECT_EQ(scales.size(), 1u);
     EXPECT_GE(sheets, 8); // 64 reaches, at most eight on a sheet
     EXPECT_NE(pages.back().text.find("Every reach passes every check."), std::string::npos);
+    expectWithinFrames(pdf);
 }
 
 TEST_F(NetworkAnnex, ChosenPathsAndWhatIsRefused)

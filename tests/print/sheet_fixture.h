@@ -83,6 +83,14 @@ class PdfFile {
     // pdfinfo's report, with every page's size.
     std::string info() const { return output("pdfinfo -f 1 -l 100000 '" + m_path + "' 2>/dev/null"); }
 
+    // Page `page` (from 1) as pdftoppm paints it at 72 dpi, a point to a
+    // pixel: a binary PPM (P6 header, then RGB rows).
+    std::string image(int page) const
+    {
+        const std::string number = std::to_string(page);
+        return output("pdftoppm -r 72 -f " + number + " -l " + number + " -singlefile '" + m_path + "' 2>/dev/null");
+    }
+
   private:
     static std::string output(const std::string& command)
     {
