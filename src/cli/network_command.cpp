@@ -422,9 +422,12 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
               std::tuple{"--pdf", command.pdf, ".pdf"}, std::tuple{"--annex", command.annex, ".pdf"}})
             if (!path.empty() && extensionOf(path) != extension)
                 throw UsageError(std::string(option) + " writes a " + extension + " file, not " + path);
+        // Made absolute first: "a.pdf" and "./a.pdf" are one file yet to be.
+        const auto where = [](const std::string& path) {
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(path));
+        };
         if (!command.annex.empty() && !command.pdf.empty() &&
-            (std::filesystem::weakly_canonical(command.annex) == std::filesystem::weakly_canonical(command.pdf) ||
-             files::sameExistingFile(command.annex, command.pdf)))
+            (where(command.annex) == where(command.pdf) || files::sameExistingFile(command.annex, command.pdf)))
             throw UsageError("--annex and --pdf must be different files");
 #ifndef TUBRIX_WITH_PDF
         if (pictures > 0 || !command.annex.empty())
