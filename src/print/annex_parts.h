@@ -9,9 +9,11 @@
 #include "print/annex_texts.h"
 #include "print/network_annex.h"
 #include "print/page_writer.h"
+#include "print/profile_painter.h"
 
 #include <QPdfWriter>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ struct AnnexPlan {
     int reaches = 0, manholes = 0, profiles = 0, failed = 0; // first pages; 0 not known yet
 };
 
+// A path's profile sheets in the area they were found for.
+struct ProfileSheets {
+    QRectF area;
+    std::vector<ProfilePart> parts; // with their scales and subtitles
+};
+
 // What the parts read, made once for all the layouts.
 struct AnnexDocument {
     const AnnexSource& source;
@@ -31,6 +39,9 @@ struct AnnexDocument {
     std::vector<drawing::LongProfile> profiles;
     std::vector<std::string> starts; // the paths' start manholes
     bool defaultPaths = false;       // the starts are annexDefaultPaths'
+    // The profiles' sheets as the first layout found them (the search for
+    // their scale lays every sheet out many times), kept for the next.
+    mutable std::vector<std::optional<ProfileSheets>> profileSheets;
 };
 
 // A number in a column's unit (value already in it) to the resolution the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tubrix::print {
 
@@ -89,69 +90,96 @@ ProfileScales smallerProfileScales(const ProfileScales& scales, int exaggeration
     return scalesOf(horizontal, exaggeration);
 }
 
+namespace {
+
+// The sheets of `profile` in `area`, each with the scale it is drawn at and
+// the subtitle stating it.
+std::vector<ProfilePart> sheetsFor(const drawing::LongProfile& profile, const QRectF& area, const QFont& font,
+                                   const QPaintDevice* device, const AnnexSource& source)
+{
+    const int exaggeration = std::max(1, profile.exaggeration);
+
+    // The largest round scale at which every sheet fits. Where rounding
+    // would leave a third of the sheets' width unused (1:5000 for a path
+    // that fits 1:2300), the path takes more sheets, up to twice as many,
+    // the fewest that reach the next finer scale (sought by halving: a
+    // count costs a layout of every sheet, and more sheets fit no worse).
+    const auto fitting = [&](size_t sheets, std::vector<ProfilePart>& parts) {
+        parts = sheetsOf(profile, sheets);
+        double fit = std::numeric_limits<double>::infinity();
+        for (const ProfilePart& part : parts)
+            fit = std::min(fit, longProfileScale(profile, area, font, device, part));
+        return fit;
+    };
+    const size_t reaches = profile.reaches.size();
+    const size_t least = std::max<size_t>(1, (reaches + kReachesPerSheet - 1) / kReachesPerSheet);
+    std::vector<ProfilePart> parts;
+    const double fit = fitting(least, parts);
+    ProfileScales scales = roundProfileScales(fit, exaggeration);
+    if (scales.pointsPerMetre < fit / kLeastUse && scales.horizontal > kLargestScale) {
+        const ProfileScales finer = finerProfileScales(scales, exaggeration);
+        const double wanted = finer.pointsPerMetre * (1 - 1e-9);
+        std::vector<ProfilePart> more;
+        size_t low = least, high = std::min(reaches, 2 * least); // low does not fit; high is tried
+        if (high > low && fitting(high, more) >= wanted) {
+            std::vector<ProfilePart> found = std::move(more);
+            while (high - low > 1) {
+                const size_t middle = low + (high - low) / 2;
+                if (fitting(middle, more) >= wanted) {
+                    high = middle;
+                    found = std::move(more);
+                } else {
+                    low = middle;
+                }
+            }
+            parts = std::move(found);
+            scales = finer;
+        }
+    }
+    const sheet::Language language = source.language;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool kept = true;
+        for (ProfilePart& part : parts) {
+            part.scale = scales.pointsPerMetre;
+            part.subtitle = annexFilled(AnnexText::ProfileScales, language,
+                                        {sheet::fixedNumberText(exaggeration, 0, source.format),
+                                         std::to_string(scales.horizontal), std::to_string(scales.vertical)});
+            if (parts.size() > 1)
+                part.subtitle += annexFilled(AnnexText::ProfileSheet, language,
+                                             {std::to_string(part.page), std::to_string(part.pages)});
+            const double drawn = longProfileScale(profile, area, font, device, part);
+            kept = kept && std::fabs(drawn - scales.pointsPerMetre) <= 1e-6 * scales.pointsPerMetre;
+            if (!kept)
+                break;
+        }
+        if (kept)
+            break;
+        // Chainages turned upright at the smaller scale took room: smaller still.
+        scales = smallerProfileScales(scales, exaggeration);
+    }
+    return parts;
+}
+
+} // namespace
+
 void paintProfiles(PageWriter& page, QPainter& painter, const AnnexDocument& document)
 {
-    const sheet::Language language = document.source.language;
-    const sheet::NumberFormat& format = document.source.format;
     const QFont font = sheetFont(kProfilePoints);
     const QPaintDevice* device = painter.device();
-    for (const drawing::LongProfile& profile : document.profiles) {
+    document.profileSheets.resize(document.profiles.size());
+    for (size_t k = 0; k < document.profiles.size(); ++k) {
+        const drawing::LongProfile& profile = document.profiles[k];
         page.newPage(QPageLayout::Landscape);
         const QRectF& frame = page.area();
         const QRectF area(frame.left(), page.y(), frame.width(), frame.bottom() - page.y());
-        const int exaggeration = std::max(1, profile.exaggeration);
-
-        // The largest round scale at which every sheet fits. Where rounding
-        // would leave a third of the sheets' width unused (1:5000 for a
-        // path that fits 1:2300), the path takes more sheets, up to twice
-        // as many, if that reaches the next finer scale.
-        const auto fitting = [&](size_t sheets, std::vector<ProfilePart>& parts) {
-            parts = sheetsOf(profile, sheets);
-            double fit = std::numeric_limits<double>::infinity();
-            for (const ProfilePart& part : parts)
-                fit = std::min(fit, layoutLongProfile(profile, area, font, device, part).frame.scale);
-            return fit;
-        };
-        const size_t reaches = profile.reaches.size();
-        const size_t least = std::max<size_t>(1, (reaches + kReachesPerSheet - 1) / kReachesPerSheet);
-        std::vector<ProfilePart> parts;
-        const double fit = fitting(least, parts);
-        ProfileScales scales = roundProfileScales(fit, exaggeration);
-        if (scales.pointsPerMetre < fit / kLeastUse && scales.horizontal > kLargestScale) {
-            const ProfileScales finer = finerProfileScales(scales, exaggeration);
-            std::vector<ProfilePart> more;
-            for (size_t sheets = least + 1; sheets <= std::min(reaches, 2 * least); ++sheets)
-                if (fitting(sheets, more) >= finer.pointsPerMetre * (1 - 1e-9)) {
-                    parts = std::move(more);
-                    scales = finer;
-                    break;
-                }
-        }
-        std::vector<ProfileScene> scenes;
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            scenes.clear();
-            bool kept = true;
-            for (ProfilePart& part : parts) {
-                part.scale = scales.pointsPerMetre;
-                part.subtitle = annexFilled(AnnexText::ProfileScales, language,
-                                            {sheet::fixedNumberText(exaggeration, 0, format),
-                                             std::to_string(scales.horizontal), std::to_string(scales.vertical)});
-                if (parts.size() > 1)
-                    part.subtitle += annexFilled(AnnexText::ProfileSheet, language,
-                                                 {std::to_string(part.page), std::to_string(part.pages)});
-                scenes.push_back(layoutLongProfile(profile, area, font, device, part));
-                kept = kept &&
-                       std::fabs(scenes.back().frame.scale - scales.pointsPerMetre) <= 1e-6 * scales.pointsPerMetre;
-            }
-            if (kept)
-                break;
-            // Chainages turned upright at the smaller scale took room: smaller still.
-            scales = smallerProfileScales(scales, exaggeration);
-        }
-        for (size_t p = 0; p < scenes.size(); ++p) {
+        // Found once for every layout of the annex.
+        std::optional<ProfileSheets>& sheets = document.profileSheets[k];
+        if (!sheets || sheets->area != area)
+            sheets = ProfileSheets{area, sheetsFor(profile, area, font, device, document.source)};
+        for (size_t p = 0; p < sheets->parts.size(); ++p) {
             if (p > 0)
                 page.newPage(QPageLayout::Landscape);
-            paintLongProfile(painter, scenes[p], profile);
+            paintLongProfile(painter, layoutLongProfile(profile, area, font, device, sheets->parts[p]), profile);
         }
     }
 }

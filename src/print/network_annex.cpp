@@ -171,7 +171,8 @@ std::variant<QByteArray, std::string> networkAnnexPdf(const AnnexSource& source)
                            network::nodeTable(nullptr, source.network, source.design, source.units),
                            std::get<std::vector<drawing::LongProfile>>(std::move(profiles)),
                            starts,
-                           source.profiles.empty()};
+                           source.profiles.empty(),
+                           {}};
 
     // The feet give the page count and the cover the pages of the parts,
     // known once the annex is laid out: laid out again until they hold

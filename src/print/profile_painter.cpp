@@ -248,9 +248,10 @@ std::optional<QLineF> leaderTo(const QRectF& placed, const QRectF& wanted, QPoin
 namespace {
 
 // The scene in `area`; `spare` is set to the height the plot does not need
-// where the chainages govern the scale.
+// where the chainages govern the scale. Without `labels`, the scene but its
+// labels (whose placing costs the most).
 ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFont& font, const QPaintDevice* device,
-                      const ProfilePart& part, double& spare)
+                      const ProfilePart& part, double& spare, bool labels = true)
 {
     ProfileScene s;
     spare = 0;
@@ -375,6 +376,9 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
         entry.rect.translate(legendAt);
     }
 
+    if (!labels)
+        return s;
+
     // The labels: the manholes' above the ground, the reaches' under their
     // inverts, each clear of every line, shaft and label.
     LabelPlacer placer(f.plot, kLabelGap);
@@ -436,6 +440,13 @@ ProfileScene layoutLongProfile(const LongProfile& profile, const QRectF& area, c
         s.area = area;
     }
     return s;
+}
+
+double longProfileScale(const LongProfile& profile, const QRectF& area, const QFont& font, const QPaintDevice* device,
+                        const ProfilePart& part)
+{
+    double spare = 0;
+    return layoutIn(profile, area, font, device, part, spare, false).frame.scale;
 }
 
 void paintLongProfile(QPainter& painter, const ProfileScene& s, const LongProfile& profile)

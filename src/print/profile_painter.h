@@ -106,6 +106,11 @@ struct ProfileScene {
 ProfileScene layoutLongProfile(const drawing::LongProfile& profile, const QRectF& area, const QFont& font,
                                const QPaintDevice* device = nullptr, const ProfilePart& part = {});
 
+// The scale (frame.scale) layoutLongProfile draws the part at, found
+// without placing the labels: for a caller that tries many parts.
+double longProfileScale(const drawing::LongProfile& profile, const QRectF& area, const QFont& font,
+                        const QPaintDevice* device = nullptr, const ProfilePart& part = {});
+
 void paintLongProfile(QPainter& painter, const ProfileScene& scene, const drawing::LongProfile& profile);
 
 // The size of the whole profile as a picture, in pixels at the font the
