@@ -133,7 +133,7 @@ constexpr sheet::Texts kTexts[] = {
     {"s_mín ≤ s_máx", "s_min ≤ s_max"},
     {"Tamaño menor que el de %1, aguas arriba", "Size smaller than that of %1, upstream"},
     {"no lo lleva", "not carried"},
-    {"salto mayor que el máximo: pozo de resalto", "drop above the limit: a drop manhole"},
+    {"salto mayor que el máximo (pozo de resalto)", "drop above the limit (a drop manhole)"},
     {"excavación más profunda que la máxima", "excavation deeper than the limit"},
     {"recubrimiento menor que el mínimo", "cover less than the least"},
     {"Q no cabe dentro del llenado máximo", "Q not carried within the filling limit"},
