@@ -3,8 +3,11 @@
 # every include points down (or sideways, within a floor). The floors, from
 # the bottom:
 #   text, engine, units, sheet, {files, reports, batch, network}, {drawing, gis},
-#   {print, ui}, {ui/qt, cli}
+#   {print, ui}, {ui/qt, cli, python}
 # The toolkit-free window model (ui) sits beside print; only ui/qt paints.
+# The Python module is a front end beside cli that links no toolkit and no
+# GDAL: it includes neither ui, print, gis nor cli (whose library links Qt
+# for --pdf).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +21,7 @@ floor() {
     files | reports | batch | network) echo 4 ;;
     drawing | gis) echo 5 ;;
     print | ui) echo 6 ;;
-    ui/qt | cli) echo 7 ;;
+    ui/qt | cli | python) echo 7 ;;
     *) echo "" ;;
   esac
 }
@@ -43,7 +46,9 @@ while IFS= read -r file; do
     to_floor=$(floor "$to")
     [[ -n "$to_floor" ]] || continue
     if (( to_floor > from_floor )) || { [[ "$to" == ui/qt && "$from" != ui/qt ]]; } ||
-       { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; }; then
+       { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; } ||
+       { [[ "$from" == python && ( "$to" == ui* || "$to" == print || "$to" == gis || "$to" == cli ) ]]; } ||
+       { [[ "$to" == python && "$from" != python ]]; }; then
       echo "$file includes $header: $to is above $from" >&2
       bad=1
     fi

@@ -10,6 +10,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
   libgdal-dev
+  # The Python module, built for Debian's /usr/bin/python3, and its tests.
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
 )
 
 missing=()
