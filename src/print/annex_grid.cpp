@@ -22,6 +22,8 @@ constexpr double kCellGap = 5; // between columns
 // width by a hair.
 constexpr size_t kMeasured = 12;
 
+constexpr size_t kLastTogether = 3; // rows a table never ends a page with fewer of
+
 const QColor kHeaderColor(30, 60, 120);
 const QColor kStripe(244, 246, 250);
 const QColor kMarkedFill(253, 226, 222);
@@ -182,7 +184,9 @@ void drawGrid(PageWriter& page, QPainter& painter, const QString& heading, const
     painter.setFont(font);
     for (size_t k = 0; k < count; ++k) {
         const int before = page.page();
-        page.ensure(kRowHeight);
+        // The last few rows go over together rather than one alone.
+        const size_t left = count - k;
+        page.ensure(kRowHeight * static_cast<double>(left <= kLastTogether ? left : 1));
         if (page.page() != before) {
             page.paragraph(continued, sheetFont(11, true), QColor(10, 10, 10), 4);
             drawHeader(page, painter, columns, header);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -394,6 +395,11 @@ TEST_F(NetworkAnnex, ALongNetworkSpansPages)
         EXPECT_NE(text.find(p == 1 ? "Reaches" : "Reaches (continued)"), std::string::npos);
         for (const char* header : {"id", "from", "length", "ground", "invert", "flags", "(m³/s)"})
             EXPECT_NE(lineWith(text, header), "") << header;
+        // No page of the table holds fewer than three of its rows.
+        const std::map<std::string, int> here = wordCounts(text);
+        EXPECT_GE(std::count_if(d.input.reaches.begin(), d.input.reaches.end(),
+                                [&](const ReachInput& r) { return here.count(r.id) > 0; }),
+                  3);
         table += text;
     }
     const std::map<std::string, int> words = wordCounts(table);
