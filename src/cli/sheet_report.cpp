@@ -1,5 +1,6 @@
 #include "cli/sheet_report.h"
 
+#include "reports/sheet_json.h"
 #include "sheet/captions.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
@@ -92,24 +93,7 @@ std::string readableSheet(const SheetView& view)
 
 nlohmann::ordered_json sheetJson(const SheetView& view)
 {
-    nlohmann::ordered_json j;
-    j["method"] = view.result.method;
-    const bool manning = view.record.friction == engine::FrictionLaw::Manning;
-    if (!manning)
-        j["friction"] = sheet::frictionLawSpec(view.record.friction).key;
-    j["status"] = view.result.status;
-    j["units"] = units::unitNames(view.tables, view.current);
-    j["Titulo"] = view.record.Titulo;
-    j["TipoFlujo"] = view.record.TipoFlujo;
-    for (const sheet::NumericRow& row : sheet::numericRows(view.record.friction))
-        j[std::string(row.field)] = view.record.*row.member;
-    if (!manning)
-        j["nu"] = view.record.nu;
-    // The other depth that carries the same discharge, in the depth unit,
-    // where there is one.
-    if (const std::optional<double> y2 = otherDepth(view))
-        j["y2"] = *y2;
-    return j;
+    return reports::sheetJson(view.record, view.result, view.tables, view.current);
 }
 
 void printSheet(const SheetView& view, bool json, std::ostream& out)
