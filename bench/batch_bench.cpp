@@ -1,10 +1,13 @@
 // The batch run's rate, in rows per second: on one thread and on every
 // core, against the calculation alone on the same rows (method 1, a 1 m
 // ovoid at about three quarters full), so that the cost of reading,
-// checking and writing a row shows as the gap between the two.
+// checking and writing a row shows as the gap between the two; and the
+// same for sizing a CSV file's reaches.
 
 #include "batch/batch_run.h"
 #include "engine/methods.h"
+#include "engine/sizing.h"
+#include "sheet/sizing_run.h"
 #include "units/unit_tables.h"
 
 #include <benchmark/benchmark.h>
@@ -76,5 +79,68 @@ void calculationOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(calculationOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sizing a CSV file's reaches on one thread, against sizing the same
+// reaches alone: the cost of reading and writing a sized row.
+constexpr int kReaches = 2000;
+
+const std::string& reachesInput()
+{
+    static const std::string text = [] {
+        std::string t = "id,Q,n,i,Qmin\n";
+        for (int k = 0; k < kReaches; ++k)
+            t.append("R")
+                .append(std::to_string(k))
+                .append(",")
+                .append(std::to_string(0.5 + (k % 100) * 0.01))
+                .append(",0.013,0.1,0.05\n");
+        return t;
+    }();
+    return text;
+}
+
+batch::SizingDefaults sizingCriteria()
+{
+    batch::SizingDefaults d;
+    d.maxFilling = 0.75;
+    d.vmin = 0.6;
+    d.vmax = 5;
+    d.taumin = 2;
+    return d;
+}
+
+void sizingRun(benchmark::State& state)
+{
+    const units::TablasUnidades tables = units::CrearTablasUnidades();
+    batch::BatchOptions options;
+    options.threads = 1;
+    options.sizing = sizingCriteria();
+    for (auto _ : state) {
+        std::istringstream in(reachesInput());
+        DiscardingBuffer discard;
+        std::ostream out(&discard);
+        benchmark::DoNotOptimize(batch::runBatch(in, out, tables, options).calculated);
+    }
+    state.SetItemsProcessed(state.iterations() * kReaches);
+}
+BENCHMARK(sizingRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void sizingOnly(benchmark::State& state)
+{
+    const batch::SizingDefaults d = sizingCriteria();
+    const engine::SizingCriteria criteria{
+        .maxFilling = d.maxFilling, .vmax = d.vmax, .vmin = d.vmin, .taumin = d.taumin};
+    for (auto _ : state)
+        for (int k = 0; k < kReaches; ++k) {
+            engine::SizingInput in;
+            in.Q = 0.5 + (k % 100) * 0.01;
+            in.Qmin = 0.05;
+            in.i = 0.001;
+            in.friction = {engine::FrictionLaw::Manning, 0.013, 0};
+            benchmark::DoNotOptimize(engine::Dimensionar(in, sheet::standardSizes(), criteria).WNexact);
+        }
+    state.SetItemsProcessed(state.iterations() * kReaches);
+}
+BENCHMARK(sizingOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

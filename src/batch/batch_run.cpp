@@ -2,10 +2,14 @@
 
 #include "batch/csv_reader.h"
 #include "batch/row_writer.h"
+#include "engine/sizing.h"
 #include "engine/vector_state.h"
+#include "reports/sizing_report.h"
 #include "sheet/calculation.h"
+#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/rows.h"
+#include "sheet/sizing_run.h"
 #include "sheet/status_texts.h"
 #include "text/encoding.h"
 
@@ -42,12 +46,21 @@ struct Column {
 struct Header {
     std::vector<Column> columns;
     int methodColumn = -1;
-    int idColumn = -1;              // a column named "id" (any case), whose cell names a refused row
-    std::map<int, int> columnOfRow; // sheet row -> input column
+    int idColumn = -1;                             // a column named "id" (any case), whose cell names a refused row
+    int frictionColumn = -1;                       // the row's friction law
+    int nuColumn = -1;                             // the row's viscosity, m2/s
+    std::map<std::string_view, int> columnOfField; // a record field's name -> input column
+    // Sizing: the minimum flow and the row's own criteria.
+    std::map<std::string, int> sizingColumns; // "Qmin", "max_filling", "vmin", "vmax", "taumin"
 };
 
 struct Context {
     const Header& header;
+    engine::FrictionLaw friction; // of rows without a friction cell
+    std::optional<double> nu;     // of rows without a nu cell
+    const units::TablasUnidades& tables;
+    units::UnidadesActuales current;
+    const SizingDefaults* sizing; // a sizing run's defaults; null for calculations
     units::FactoresUnidad factors;
     sheet::NumberFormat decimal;
     RowWriter writer;
@@ -105,10 +118,95 @@ std::size_t heldBytes(const std::vector<std::string>& fields)
 RowResult refusedRow(const InputRow& input, const Context& context, const std::string& status,
                      const std::string& reason)
 {
-    RowResult r{context.writer.refused(input.line, input.fields, status), reason, status, {}, input.line, false};
+    RowResult r{context.sizing ? context.writer.values(input.line, input.fields, status, {})
+                               : context.writer.refused(input.line, input.fields, status),
+                reason,
+                status,
+                {},
+                input.line,
+                false};
     if (context.header.idColumn >= 0 && context.header.idColumn < static_cast<int>(input.fields.size()))
         r.id = trimmed(input.fields[context.header.idColumn]);
     return r;
+}
+
+// A row of a sizing run: its reach sized as `tubrix-cli size` sizes one.
+template <class Cell, class Quoted>
+RowResult sizeRow(const InputRow& input, const Context& context, const Cell& cell, const Quoted& quoted)
+{
+    const std::string bad(sheet::status::kBadData);
+    const Header& header = context.header;
+    const units::FactoresUnidad& f = context.factors;
+    sheet::SizingRequest request;
+    request.friction = context.friction;
+    if (const std::string law = cell(header.frictionColumn); !law.empty()) {
+        const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
+        if (!spec)
+            return refusedRow(input, context,
+                              bad + ": columna friction (" + quoted(law) +
+                                  " no es manning, colebrook ni colebrook-dwa)",
+                              bad + ": columna friction");
+        request.friction = spec->law;
+    }
+    // A number of the row: nothing for an empty cell; a refusal's text for
+    // one that is not a number.
+    std::string refusal;
+    auto number = [&](int column, const std::string& name) -> std::optional<double> {
+        const std::string text = cell(column);
+        if (text.empty() || !refusal.empty())
+            return std::nullopt;
+        const std::optional<double> value = sheet::parseNumber(text, context.decimal);
+        if (!value)
+            refusal = "columna " + name + " (" + quoted(text) + " no es un número)";
+        return value;
+    };
+    auto field = [&](const char* name) {
+        const auto column = header.columnOfField.find(name);
+        return column == header.columnOfField.end() ? -1 : column->second;
+    };
+    auto sizingColumn = [&](const char* name) {
+        const auto column = header.sizingColumns.find(name);
+        return column == header.sizingColumns.end() ? -1 : column->second;
+    };
+    const char* roughness = request.friction == engine::FrictionLaw::Manning ? "n" : "kb";
+    for (const char* name : {"Q", "i", roughness})
+        if (field(name) < 0 || cell(field(name)).empty())
+            return refusedRow(input, context, bad + ": falta " + name, bad + ": falta " + name);
+    request.Q = number(field("Q"), "Q").value_or(0);
+    request.i = number(field("i"), "i").value_or(0);
+    (request.friction == engine::FrictionLaw::Manning ? request.n : request.kb) =
+        number(field(roughness), roughness).value_or(0);
+    if (context.nu)
+        request.nu = *context.nu;
+    if (const std::optional<double> nu = number(header.nuColumn, "nu"))
+        request.nu = *nu;
+    request.Qmin = number(sizingColumn("Qmin"), "Qmin");
+    const SizingDefaults& d = *context.sizing;
+    const double stress = units::stressUnit(context.current).factor;
+    auto criterion = [&](const char* name, const std::optional<double>& si, double factor) -> std::optional<double> {
+        if (const std::optional<double> given = number(sizingColumn(name), name))
+            return given;
+        return si ? std::optional(*si * factor) : std::nullopt;
+    };
+    request.maxFilling = criterion("max_filling", d.maxFilling, 1);
+    request.vmin = criterion("vmin", d.vmin, f[units::Magnitud::Velocidad]);
+    request.vmax = criterion("vmax", d.vmax, f[units::Magnitud::Velocidad]);
+    request.taumin = criterion("taumin", d.taumin, stress);
+    if (!refusal.empty())
+        return refusedRow(input, context, bad + ": " + refusal, bad + ": " + refusal.substr(0, refusal.find(' ', 8)));
+    if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
+        return refusedRow(input, context, bad + ": columna max_filling (fuera de 0 a la del caudal máximo)",
+                          bad + ": columna max_filling");
+    for (double WN : d.sizes.empty() ? sheet::standardSizes() : d.sizes)
+        request.sizes.push_back(WN * f[units::Magnitud::Geometria]);
+
+    const sheet::SizingOutcome outcome = sheet::runSizing(request, f, context.current);
+    if (!outcome.done)
+        return refusedRow(input, context, outcome.status, outcome.status);
+    const reports::SizingView view{request, outcome, context.tables, context.current};
+    const std::vector<reports::SizingRowValue> values = reports::sizingRowValues(view);
+    std::vector<RowWriter::Value> cells(values.begin(), values.end());
+    return {context.writer.values(input.line, input.fields, outcome.status, cells), {}, {}, {}, input.line, false};
 }
 
 RowResult processRow(const InputRow& raw, const Context& context)
@@ -125,7 +223,8 @@ RowResult processRow(const InputRow& raw, const Context& context)
     RowResult result;
     const Header& header = context.header;
     auto cell = [&](int column) {
-        return column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column]) : std::string();
+        return column >= 0 && column < static_cast<int>(input.fields.size()) ? trimmed(input.fields[column])
+                                                                             : std::string();
     };
     // A cell quoted in a status: never a control character of the file.
     auto quoted = [](const std::string& text) { return "\"" + text::escapedControls(text) + "\""; };
@@ -140,7 +239,9 @@ RowResult processRow(const InputRow& raw, const Context& context)
         result =
             refusedRow(input, context, bad + ": fila con más de " + std::to_string(CsvReader::kMaxFields) + " celdas",
                        bad + ": fila con demasiadas celdas");
-    else {
+    else if (context.sizing) {
+        result = sizeRow(input, context, cell, quoted);
+    } else {
         const std::string methodText = cell(header.methodColumn);
         const std::optional<double> methodValue = sheet::parseNumber(methodText, context.decimal);
         if (!methodValue || *methodValue != std::floor(*methodValue) || *methodValue < 1 ||
@@ -155,10 +256,36 @@ RowResult processRow(const InputRow& raw, const Context& context)
                 if (header.columns[k].kind == Column::Kind::Title)
                     record.Titulo = text::singleLineText(cell(static_cast<int>(k)));
             bool read = true;
-            for (int row : sheet::inputRows(method)) {
-                const sheet::NumericRow* field = sheet::numericRowAt(row);
-                const auto column = header.columnOfRow.find(row);
-                if (column == header.columnOfRow.end()) {
+            // The row's friction law and viscosity, or the run's.
+            record.friction = context.friction;
+            if (const std::string law = cell(header.frictionColumn); !law.empty()) {
+                const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
+                if (spec) {
+                    record.friction = spec->law;
+                } else {
+                    result = refusedRow(input, context,
+                                        bad + ": columna friction (" + quoted(law) +
+                                            " no es manning, colebrook ni colebrook-dwa)",
+                                        bad + ": columna friction");
+                    read = false;
+                }
+            }
+            if (context.nu)
+                record.nu = *context.nu;
+            if (const std::string nu = cell(header.nuColumn); read && !nu.empty()) {
+                const std::optional<double> value = sheet::parseNumber(nu, context.decimal);
+                if (value) {
+                    record.nu = *value;
+                } else {
+                    result = refusedRow(input, context, bad + ": columna nu (" + quoted(nu) + " no es un número)",
+                                        bad + ": columna nu");
+                    read = false;
+                }
+            }
+            for (int row : read ? sheet::inputRows(method) : std::span<const int>()) {
+                const sheet::NumericRow* field = sheet::numericRowAt(row, record.friction);
+                const auto column = header.columnOfField.find(field->field);
+                if (column == header.columnOfField.end()) {
                     result = refusedRow(input, context, bad + ": falta la columna " + std::string(field->field),
                                         bad + ": falta la columna " + std::string(field->field));
                     read = false;
@@ -366,23 +493,46 @@ bool unreadable(BatchSummary& summary, std::string why)
 }
 
 // Tells the columns apart and settles the units the file is read in.
-bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, HeaderRead& h)
+// The sizing column a header cell names ("Qmin", "vmin (m/s)", ...), or
+// empty. Its values are in the run's unit of their magnitude; a unit in the
+// header is only a reminder of it.
+std::string sizingColumnNamed(const std::string& name, const BatchSummary&, const units::TablasUnidades&)
+{
+    std::string base = name, unit;
+    if (!splitUnit(name, base, unit))
+        base = name;
+    for (const char* known : {"Qmin", "max_filling", "vmin", "vmax", "taumin"})
+        if (base == known)
+            return known;
+    return {};
+}
+
+// A field of the record by its name: the sheet's, or kb, Prandtl–Colebrook's
+// roughness.
+const sheet::NumericRow* fieldNamed(const std::string& name)
+{
+    if (name == "kb")
+        return &sheet::roughnessRowKb();
+    return sheet::numericRowNamed(name);
+}
+
+bool readColumns(const std::vector<std::string>& names, const units::TablasUnidades& tables, bool sizing, HeaderRead& h)
 {
     BatchSummary& summary = h.summary;
     Header& header = h.header;
     // The column that named each magnitude's unit first.
     std::array<int, units::kSheetMagnitudeCount> unitColumn;
     unitColumn.fill(-1);
-    std::map<int, int> firstOfRow; // sheet row -> first column naming it
+    std::map<std::string_view, int> firstOfField; // a field -> the first column naming it
     int titleColumn = -1;
     for (size_t k = 0; k < names.size(); ++k) {
         Column column;
         column.name = trimmed(text::utf8OrWindows1252(names[k]));
         const int place = static_cast<int>(k) + 1;
         std::string base, unit;
-        const sheet::NumericRow* row = sheet::numericRowNamed(column.name);
+        const sheet::NumericRow* row = fieldNamed(column.name);
         if (!row && splitUnit(column.name, base, unit)) {
-            row = sheet::numericRowNamed(base);
+            row = fieldNamed(base);
             if (row && row->magnitude == units::Magnitud::Ninguna)
                 return unreadable(summary, "column " + std::to_string(place) + ", " + shown(column.name) + ": " +
                                                std::string(row->field) + " has no unit");
@@ -421,8 +571,15 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
                 column.kind = Column::Kind::Title;
                 titleColumn = static_cast<int>(k);
             }
+        } else if (const std::string sizingName = sizingColumnNamed(column.name, summary, tables);
+                   sizing && !sizingName.empty() && !header.sizingColumns.count(sizingName)) {
+            header.sizingColumns[sizingName] = static_cast<int>(k);
+        } else if (lower == "friction" && header.frictionColumn < 0) {
+            header.frictionColumn = static_cast<int>(k);
+        } else if ((lower == "nu" || lower == "nu (m²/s)" || lower == "nu (m2/s)") && header.nuColumn < 0) {
+            header.nuColumn = static_cast<int>(k);
         } else if (row) {
-            if (const auto first = firstOfRow.find(row->row); first != firstOfRow.end()) {
+            if (const auto first = firstOfField.find(row->field); first != firstOfField.end()) {
                 summary.headerNotes.push_back("column " + std::to_string(place) + ", " + shown(column.name) +
                                               ", names " + std::string(row->field) + " again: column " +
                                               std::to_string(first->second + 1) +
@@ -430,8 +587,8 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
             } else {
                 column.kind = Column::Kind::Field;
                 column.row = row;
-                firstOfRow[row->row] = static_cast<int>(k);
-                header.columnOfRow[row->row] = static_cast<int>(k);
+                firstOfField[row->field] = static_cast<int>(k);
+                header.columnOfField[row->field] = static_cast<int>(k);
             }
         } else {
             summary.unusedColumns.push_back(text::escapedControls(column.name));
@@ -440,7 +597,7 @@ bool readColumns(const std::vector<std::string>& names, const units::TablasUnida
             header.idColumn = static_cast<int>(k);
         header.columns.push_back(column);
     }
-    if (header.methodColumn < 0)
+    if (header.methodColumn < 0 && !sizing)
         return unreadable(summary, "the header row has no 'method' column (columns: " + text::escapedControls([&] {
                                        std::string all;
                                        for (const Column& c : header.columns)
@@ -499,9 +656,17 @@ HeaderRead readHeader(std::istream& in, const units::TablasUnidades& tables, con
         return h;
     }
     summary.columns = names.size();
-    if (readColumns(names, tables, h))
+    if (readColumns(names, tables, options.sizing.has_value(), h))
         summary.headerRead = true;
     return h;
+}
+
+std::vector<ComputedColumn> sizingColumns(const units::TablasUnidades& tables, const units::UnidadesActuales& current)
+{
+    std::vector<ComputedColumn> columns;
+    for (const reports::SizingRowColumn& c : reports::sizingRowColumns(tables, current))
+        columns.push_back({c.key, c.unit});
+    return columns;
 }
 
 } // namespace
@@ -549,9 +714,17 @@ struct BatchRun {
         std::vector<std::string> inputNames;
         for (const Column& column : headerRead.header.columns)
             inputNames.push_back(column.name);
-        OutputColumns columns = outputColumns(inputNames, tables, summary.units);
+        // A friction column may name either law; without one, every row is
+        // the run's.
+        const bool anyLaw = headerRead.header.frictionColumn >= 0;
+        const bool manningRun = options.friction == engine::FrictionLaw::Manning;
+        OutputColumns columns = options.sizing ? namedOutputColumns(inputNames, sizingColumns(tables, summary.units))
+                                               : outputColumns(inputNames, tables, summary.units,
+                                                               {anyLaw || manningRun, anyLaw || !manningRun});
         summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
-        context.emplace(Context{headerRead.header, units::refreshFactors(tables, summary.units), summary.decimal,
+        context.emplace(Context{headerRead.header, options.friction, options.nu, tables, summary.units,
+                                options.sizing ? &*options.sizing : nullptr,
+                                units::refreshFactors(tables, summary.units), summary.decimal,
                                 RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)});
         out << context->writer.header();
         reader.emplace(in, summary.separator, headerRead.nextLine);

@@ -10,7 +10,11 @@
 // writes it, "WN (mm)" or "Q (l/s)": every column of that magnitude is then
 // read in that unit and the results are written in it, so that an output
 // fed back in calculates the same; magnitudes no column names take the
-// units of the options. Values have the file's decimal mark. A row that
+// units of the options. Under Prandtl–Colebrook (the option, or a row's
+// `friction` cell: manning, colebrook, colebrook-dwa) a row's roughness is
+// its `kb` column (a length) and its viscosity its `nu` cell (m2/s), and
+// the output adds `kb`, `ResColebrook`, `friction` and `nu` beside the
+// Manning columns. Values have the file's decimal mark. A row that
 // cannot be calculated says why in its status and the run goes on; empty
 // rows are skipped.
 //
@@ -20,6 +24,7 @@
 // record holds at most 1 MiB and 10 000 cells, a chunk at most 1024 rows
 // and 256 KiB.
 
+#include "engine/hoja_calculo.h"
 #include "sheet/number_text.h"
 #include "units/current_units.h"
 #include "units/unit_tables.h"
@@ -51,14 +56,27 @@ enum class StopRequest {
     Abandon, // stop and keep nothing: the output is left as it was (SIGTERM, SIGHUP)
 };
 
+// Sizing reaches instead of calculating rows: each row is a reach with Q,
+// its roughness (n, or kb under Prandtl–Colebrook) and i, and optionally
+// Qmin and its own criteria in columns named like the options
+// (max_filling, vmin, vmax, taumin); these are the criteria of rows
+// without them. Calculation units: m/s, N/m2, m.
+struct SizingDefaults {
+    std::optional<double> maxFilling, vmin, vmax, taumin;
+    std::vector<double> sizes; // the series; empty: the window's size list
+};
+
 struct BatchOptions {
-    units::UnidadesActuales units;                      // for the magnitudes whose unit no column names
+    units::UnidadesActuales units;                               // for the magnitudes whose unit no column names
+    engine::FrictionLaw friction = engine::FrictionLaw::Manning; // for rows whose `friction` cell is empty
+    std::optional<double> nu;                           // m2/s, for rows without a `nu` cell (default the record's)
     std::optional<char> separator;                      // ',' or ';' instead of the detected one
     std::optional<sheet::NumberFormat> decimal;         // the decimal mark instead of the detected one
     bool json = false;                                  // JSON lines instead of CSV
     unsigned threads = 0;                               // 0: one per core
     const std::atomic<StopRequest>* stop = nullptr;     // looked at between rows and while waiting for input
     std::function<void(const BatchProgress&)> progress; // called after each chunk written, on the calling thread
+    std::optional<SizingDefaults> sizing;               // size each row's reach instead of calculating it
 };
 
 // A refused row as the summary names it.

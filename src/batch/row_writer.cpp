@@ -1,5 +1,6 @@
 #include "batch/row_writer.h"
 
+#include "sheet/friction_laws.h"
 #include "sheet/rows.h"
 #include "text/csv_cell.h"
 #include "text/encoding.h"
@@ -80,10 +81,17 @@ std::string computedName(std::string_view base, const std::string& unit, std::se
     return unusedName(marked, taken);
 }
 
+// Whether a field is one of the law's: n and ResManning are Manning's, kb
+// and ResColebrook Prandtl–Colebrook's, the rest both's.
+bool ofLaw(const sheet::NumericRow& row, engine::FrictionLaw law)
+{
+    return sheet::numericRowAt(row.row, law)->field == row.field;
+}
+
 } // namespace
 
 OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
-                            const units::UnidadesActuales& current)
+                            const units::UnidadesActuales& current, LawsUsed laws)
 {
     OutputColumns columns;
     std::set<std::string> taken;
@@ -100,11 +108,45 @@ OutputColumns outputColumns(const std::vector<std::string>& inputNames, const un
     }
     columns.computed.push_back(computedName("status", "", taken));
     columns.computed.push_back(computedName("TipoFlujo", "", taken));
-    for (const sheet::NumericRow& row : sheet::numericRows())
+    // The Manning rows, with the law's own rows of Prandtl–Colebrook after
+    // those they stand for.
+    const auto manning = sheet::numericRows(engine::FrictionLaw::Manning);
+    const auto colebrook = sheet::numericRows(engine::FrictionLaw::Colebrook);
+    for (size_t k = 0; k < manning.size(); ++k) {
+        const bool own = manning[k].field != colebrook[k].field;
+        if (laws.manning || !own)
+            columns.fields.push_back(&manning[k]);
+        if (laws.colebrook && own)
+            columns.fields.push_back(&colebrook[k]);
+    }
+    for (const sheet::NumericRow* row : columns.fields)
         columns.computed.push_back(computedName(
-            row.field, row.magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row.magnitude),
-            taken));
+            row->field,
+            row->magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row->magnitude), taken));
     columns.computed.push_back(computedName("y2", units::unitName(tables, current, units::Magnitud::Calado), taken));
+    columns.lawColumns = laws.colebrook;
+    if (columns.lawColumns) {
+        columns.computed.push_back(computedName("friction", "", taken));
+        columns.computed.push_back(computedName("nu", "m²/s", taken));
+    }
+    return columns;
+}
+
+OutputColumns namedOutputColumns(const std::vector<std::string>& inputNames,
+                                 const std::vector<ComputedColumn>& computed)
+{
+    OutputColumns columns = outputColumns(inputNames, units::CrearTablasUnidades(), {});
+    // The input's names as a calculation's run makes them unique, then the
+    // given computed columns in place of the calculation's.
+    std::set<std::string> taken(columns.input.begin(), columns.input.end());
+    columns.computed.clear();
+    columns.fields.clear();
+    columns.lawColumns = false;
+    columns.computed.push_back(computedName("status", "", taken));
+    for (const ComputedColumn& c : computed) {
+        columns.computed.push_back(computedName(c.key, c.unit, taken));
+        columns.keys.push_back(c.key);
+    }
     return columns;
 }
 
@@ -170,35 +212,93 @@ void RowWriter::appendNumber(std::string& out, double value) const
 std::string RowWriter::write(long, const std::vector<std::string>& fields, const std::string& status,
                              const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
 {
-    const size_t named = m_columns.input.size();
     std::string out;
     out.reserve(768);
-    for (size_t k = 0; k < named; ++k) {
-        if (k < fields.size())
-            out += text::csvCell(fields[k], m_separator);
-        out += m_separator;
-    }
+    appendInput(out, fields);
     out += text::csvCell(status, m_separator);
     if (record) {
         out += m_separator;
         out += text::csvCell(record->TipoFlujo, m_separator);
-        for (const sheet::NumericRow& row : sheet::numericRows()) {
+        for (const sheet::NumericRow* row : m_columns.fields) {
             out += m_separator;
-            appendNumber(out, record->*row.member);
+            if (ofLaw(*row, record->friction))
+                appendNumber(out, record->*row->member);
         }
         out += m_separator;
         if (result->secondDepth)
             appendNumber(out, *result->secondDepth);
+        if (m_columns.lawColumns) {
+            out += m_separator;
+            out += sheet::frictionLawSpec(record->friction).key;
+            out += m_separator;
+            appendNumber(out, record->nu);
+        }
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
-        out.append(sheet::numericRows().size() + 2, m_separator);
+        out.append(m_columns.fields.size() + 2 + (m_columns.lawColumns ? 2 : 0), m_separator);
     }
-    // Cells beyond the header: carried at the end, where they shift no
-    // named column.
-    for (size_t k = named; k < fields.size(); ++k) {
+    appendExtraCells(out, fields);
+    out += "\r\n";
+    return out;
+}
+
+void RowWriter::appendInput(std::string& out, const std::vector<std::string>& fields) const
+{
+    for (size_t k = 0; k < m_columns.input.size(); ++k) {
+        if (k < fields.size())
+            out += text::csvCell(fields[k], m_separator);
+        out += m_separator;
+    }
+}
+
+// Cells beyond the header: carried at the end, where they shift no named
+// column.
+void RowWriter::appendExtraCells(std::string& out, const std::vector<std::string>& fields) const
+{
+    for (size_t k = m_columns.input.size(); k < fields.size(); ++k) {
         out += m_separator;
         out += text::csvCell(fields[k], m_separator);
     }
+}
+
+std::string RowWriter::values(long line, const std::vector<std::string>& fields, const std::string& status,
+                              const std::vector<Value>& values) const
+{
+    std::string out;
+    if (m_json) {
+        appendJsonInput(out, line, fields);
+        out += ",\"status\":";
+        appendJsonString(out, status);
+        for (size_t k = 0; k < values.size() && k < m_columns.keys.size(); ++k) {
+            out += ',';
+            appendJsonString(out, m_columns.keys[k]);
+            out += ':';
+            if (const double* number = std::get_if<double>(&values[k]))
+                out += jsonNumber(*number);
+            else if (const std::string* text = std::get_if<std::string>(&values[k]))
+                appendJsonString(out, *text);
+            else if (const bool* flag = std::get_if<bool>(&values[k]))
+                out += *flag ? "true" : "false";
+            else
+                out += "null";
+        }
+        out += "}\n";
+        return out;
+    }
+    appendInput(out, fields);
+    out += text::csvCell(status, m_separator);
+    for (size_t k = 0; k < m_columns.keys.size(); ++k) {
+        out += m_separator;
+        if (k >= values.size())
+            continue;
+        if (const double* number = std::get_if<double>(&values[k]))
+            appendNumber(out, *number);
+        else if (const std::string* text = std::get_if<std::string>(&values[k]))
+            out += text::csvCell(*text, m_separator);
+        else if (const bool* flag = std::get_if<bool>(&values[k]))
+            out += *flag ? "true" : "false";
+    }
+    appendExtraCells(out, fields);
     out += "\r\n";
     return out;
 }
@@ -208,8 +308,38 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
 std::string RowWriter::writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
                                  const engine::HojaCalculo* record, const sheet::CalculationResult* result) const
 {
+    std::string out;
+    appendJsonInput(out, line, fields);
+    out += ",\"status\":";
+    appendJsonString(out, status);
+    if (record) {
+        out += ",\"method\":" + std::to_string(result->method);
+        out += ",\"TipoFlujo\":";
+        appendJsonString(out, record->TipoFlujo);
+        for (const sheet::NumericRow* row : m_columns.fields) {
+            if (!ofLaw(*row, record->friction))
+                continue;
+            out += ",\"";
+            out += row->field;
+            out += "\":";
+            out += jsonNumber(record->*row->member);
+        }
+        if (result->secondDepth)
+            out += ",\"y2\":" + jsonNumber(*result->secondDepth);
+        if (m_columns.lawColumns) {
+            out += ",\"friction\":";
+            appendJsonString(out, sheet::frictionLawSpec(record->friction).key);
+            out += ",\"nu\":" + jsonNumber(record->nu);
+        }
+    }
+    out += "}\n";
+    return out;
+}
+
+void RowWriter::appendJsonInput(std::string& out, long line, const std::vector<std::string>& fields) const
+{
     const size_t named = m_columns.input.size();
-    std::string out = "{\"line\":" + std::to_string(line) + ",\"input\":{";
+    out += "{\"line\":" + std::to_string(line) + ",\"input\":{";
     for (size_t k = 0; k < named; ++k) {
         if (k > 0)
             out += ',';
@@ -226,23 +356,6 @@ std::string RowWriter::writeJson(long line, const std::vector<std::string>& fiel
         }
         out += ']';
     }
-    out += ",\"status\":";
-    appendJsonString(out, status);
-    if (record) {
-        out += ",\"method\":" + std::to_string(result->method);
-        out += ",\"TipoFlujo\":";
-        appendJsonString(out, record->TipoFlujo);
-        for (const sheet::NumericRow& row : sheet::numericRows()) {
-            out += ",\"";
-            out += row.field;
-            out += "\":";
-            out += jsonNumber(record->*row.member);
-        }
-        if (result->secondDepth)
-            out += ",\"y2\":" + jsonNumber(*result->secondDepth);
-    }
-    out += "}\n";
-    return out;
 }
 
 } // namespace tubrix::batch

@@ -18,25 +18,46 @@
 #include "engine/hoja_calculo.h"
 #include "sheet/calculation.h"
 #include "sheet/number_text.h"
+#include "sheet/rows.h"
 #include "units/current_units.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tubrix::batch {
 
+// The friction laws a run's rows may use: its columns are those of both.
+struct LawsUsed {
+    bool manning = true;
+    bool colebrook = false;
+};
+
 struct OutputColumns {
     std::vector<std::string> input;    // the input's columns, one each, unique
     std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)"
+    // The fields of the computed columns after "TipoFlujo", in order: each
+    // law's (n or kb, ResManning or ResColebrook) where its rows may be.
+    std::vector<const sheet::NumericRow*> fields;
+    bool lawColumns = false;       // "friction" and "nu" after y2
+    std::vector<std::string> keys; // of namedOutputColumns: the JSON keys after "status"
     // The input names that had to change, as notes for the user (control
     // characters escaped).
     std::vector<std::string> renamed;
 };
 
+// A run whose rows are not calculations (sizing reaches): the input's
+// columns, "status", then `computed` (name and unit), each a key in JSON.
+struct ComputedColumn {
+    std::string key, unit;
+};
+OutputColumns namedOutputColumns(const std::vector<std::string>& inputNames,
+                                 const std::vector<ComputedColumn>& computed);
+
 // The names of the output's columns for input columns named `inputNames`
 // (UTF-8), with the computed fields in `current` units.
 OutputColumns outputColumns(const std::vector<std::string>& inputNames, const units::TablasUnidades& tables,
-                            const units::UnidadesActuales& current);
+                            const units::UnidadesActuales& current, LawsUsed laws = {});
 
 class RowWriter {
   public:
@@ -52,12 +73,20 @@ class RowWriter {
                            const sheet::CalculationResult& result) const;
     std::string refused(long line, const std::vector<std::string>& fields, const std::string& status) const;
 
+    // A row of namedOutputColumns: its status and its values, in order.
+    using Value = std::variant<std::monostate, double, std::string, bool>;
+    std::string values(long line, const std::vector<std::string>& fields, const std::string& status,
+                       const std::vector<Value>& values) const;
+
   private:
     std::string write(long line, const std::vector<std::string>& fields, const std::string& status,
                       const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
     std::string writeJson(long line, const std::vector<std::string>& fields, const std::string& status,
                           const engine::HojaCalculo* record, const sheet::CalculationResult* result) const;
     void appendNumber(std::string& out, double value) const;
+    void appendInput(std::string& out, const std::vector<std::string>& fields) const;
+    void appendExtraCells(std::string& out, const std::vector<std::string>& fields) const;
+    void appendJsonInput(std::string& out, long line, const std::vector<std::string>& fields) const;
 
     OutputColumns m_columns;
     std::vector<std::string> m_jsonKeys; // the input names as JSON strings, with their colon

@@ -2,6 +2,7 @@
 
 #include "batch/batch_file.h"
 #include "cli/command_line.h"
+#include "engine/friction.h"
 #include "files/descriptor_stream.h"
 #include "text/encoding.h"
 
@@ -177,6 +178,10 @@ CLI::App* addBatchCommand(CLI::App& app, BatchCommand& command)
                          "Unit positions of discharge, velocity, geometry, depth, slope, area, for the columns whose "
                          "header names no unit");
     batchApp->add_flag("--json", command.options.json, "Write one JSON object per row");
+    batchApp->add_option("--friction", command.friction,
+                         "Friction law of rows without a friction cell: manning (default), colebrook, colebrook-dwa");
+    batchApp->add_option("--temperature", command.temperature,
+                         "Water temperature (°C), for the viscosity nu of rows without a nu cell");
     batchApp->add_option("--separator", command.separator, "The cells' separator, instead of the detected one")
         ->check(CLI::IsMember({",", ";"}));
     batchApp->add_option("--decimal", command.decimal, "The decimal mark, instead of the detected one")
@@ -192,6 +197,12 @@ int runBatchCommand(const BatchCommand& command, const units::TablasUnidades& ta
     batch::BatchOptions options = command.options;
     try {
         options.units = parseUnits(command.units, tables);
+        options.friction = parseFriction(command.friction);
+        if (command.temperature) {
+            if (!(*command.temperature >= 0 && *command.temperature <= 100))
+                throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
+            options.nu = engine::ViscosidadAgua(*command.temperature);
+        }
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }

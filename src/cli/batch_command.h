@@ -21,6 +21,8 @@ struct BatchCommand {
     std::string units;
     std::string separator; // "," or ";", empty for the detected one
     std::string decimal;   // "point" or "comma", empty for the detected one
+    std::string friction = "manning";
+    std::optional<double> temperature; // of the water, for rows without a nu cell
     batch::BatchOptions options;
 };
 

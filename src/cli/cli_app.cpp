@@ -82,7 +82,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     else if (curve->parsed())
         status = runCurveCommand(curveCommand, tables, out, err);
     else if (size->parsed())
-        status = runSizeCommand(sizeCommand, tables, out, err);
+        status = runSizeCommand(sizeCommand, tables, out, err, showProgress);
     else if (network->parsed())
         status = runNetworkCommand(networkCommand, tables, out, err);
     else if (open->parsed())

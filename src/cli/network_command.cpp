@@ -402,8 +402,8 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
             throw UsageError("--profile NODE draws into one of --svg, --png or --pdf OUT");
         if (command.profile.empty() && pictures > 0)
             throw UsageError("--svg, --png and --pdf draw the long profile: give --profile NODE");
-        for (const auto& [path, extension] : {std::pair{command.svg, ".svg"}, std::pair{command.png, ".png"},
-                                              std::pair{command.pdf, ".pdf"}})
+        for (const auto& [path, extension] :
+             {std::pair{command.svg, ".svg"}, std::pair{command.png, ".png"}, std::pair{command.pdf, ".pdf"}})
             if (!path.empty() && extensionOf(path) != extension)
                 throw UsageError("--" + std::string(extension + 1) + " writes a " + extension + " file, not " + path);
 #ifndef TUBRIX_WITH_PDF
@@ -496,9 +496,9 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
     // The profile's path is checked before anything is written.
     std::optional<drawing::LongProfile> profile;
     if (!command.profile.empty()) {
-        std::variant<drawing::LongProfile, std::string> drawn = drawing::longProfile(
-            input.reaches, input.nodes, result, command.profile,
-            command.language == "en" ? sheet::Language::English : sheet::Language::Spanish);
+        std::variant<drawing::LongProfile, std::string> drawn =
+            drawing::longProfile(input.reaches, input.nodes, result, command.profile,
+                                 command.language == "en" ? sheet::Language::English : sheet::Language::Spanish);
         if (const std::string* refusal = std::get_if<std::string>(&drawn)) {
             printRefusal(err, "--profile " + command.profile + ": " + *refusal);
             return kExitUsage;
@@ -543,7 +543,9 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
     }
 #ifdef TUBRIX_WITH_PDF
     if (profile) {
-        const std::string& picture = !command.svg.empty() ? command.svg : !command.png.empty() ? command.png : command.pdf;
+        const std::string& picture = !command.svg.empty()   ? command.svg
+                                     : !command.png.empty() ? command.png
+                                                            : command.pdf;
         if (const std::optional<std::string> error = print::writeLongProfile(*profile, picture)) {
             err << "tubrix-cli network: " << *error << '\n';
             return kExitUsage;

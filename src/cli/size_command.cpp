@@ -1,5 +1,6 @@
 #include "cli/size_command.h"
 
+#include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/pdf_sheet.h"
 #include "engine/friction.h"
@@ -48,6 +49,46 @@ int writeSizedSheet(const std::string& path, const reports::SizingView& view, st
     return writePdfSheet(path, sheetView, err, std::make_shared<reports::SizingTable>(reports::sizingTable(view)));
 }
 
+// The criteria: the file's, then the options over them; the file's values
+// are SI, the options' in the shown units. Throws UsageError.
+void applyCriteria(const SizeCommand& command, const units::FactoresUnidad& factors,
+                   const units::UnidadesActuales& current, sheet::SizingRequest& request)
+{
+    if (!command.criteria.empty()) {
+        const files::CriteriaRead read = files::loadCriteria(command.criteria);
+        if (!read.criteria)
+            throw UsageError("--criteria " + command.criteria + ": " + read.error);
+        const files::DesignCriteria& c = *read.criteria;
+        request.maxFilling = c.maxFilling;
+        if (c.vmin)
+            request.vmin = *c.vmin * factors[units::Magnitud::Velocidad];
+        if (c.vmax)
+            request.vmax = *c.vmax * factors[units::Magnitud::Velocidad];
+        if (c.taumin)
+            request.taumin = *c.taumin * units::stressUnit(current).factor;
+        if (c.sizes)
+            for (double WN : *c.sizes)
+                request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+    }
+    if (command.maxFilling)
+        request.maxFilling = command.maxFilling;
+    if (command.vmin)
+        request.vmin = command.vmin;
+    if (command.vmax)
+        request.vmax = command.vmax;
+    if (command.taumin)
+        request.taumin = command.taumin;
+    if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
+        throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
+                         sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
+                         " (the depth of maximum discharge)");
+    if (command.sizes)
+        request.sizes = parseSizes(*command.sizes);
+    if (request.sizes.empty())
+        for (double WN : sheet::standardSizes())
+            request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+}
+
 } // namespace
 
 CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command)
@@ -67,13 +108,58 @@ CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command)
     size->add_flag("--json", command.json, "Print one JSON object");
     size->add_option("--pdf", command.pdf,
                      "Also write the chosen size's calculation sheet with the design block as a PDF");
-    size->add_option("values", command.assignments, "Q=.. n=.. i=.. [Qmin=..] [kb=.. nu=..]");
+    size->add_option("values", command.assignments, "Q=.. n=.. i=.. [Qmin=..] [kb=.. nu=..], or a CSV file IN.csv");
+    size->add_option("-o,--output", command.output,
+                     "A CSV file's sizing: the output file (default: the standard output)");
+    size->add_option("--threads", command.threads, "A CSV file's sizing: threads (default: one per core)")
+        ->check(CLI::Range(1, 256));
     return size;
 }
 
-int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tables, std::ostream& out,
-                   std::ostream& err)
+// A CSV file's reaches, a row each, through the batch: its dialects,
+// header units, threads, order, progress, Ctrl-C and exit statuses.
+int sizeCsvFile(const SizeCommand& command, const units::TablasUnidades& tables, std::ostream& out, std::ostream& err,
+                bool showProgress)
 {
+    BatchCommand batch;
+    batch.input = command.assignments.front();
+    batch.output = command.output;
+    batch.units = command.units;
+    batch.friction = command.friction;
+    batch.temperature = command.temperature;
+    batch.options.json = command.json;
+    batch.options.threads = command.threads;
+    try {
+        if (!command.pdf.empty())
+            throw UsageError("--pdf is for one reach; a CSV file's reaches have no sheet");
+        const units::UnidadesActuales current = parseUnits(command.units, tables);
+        const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+        sheet::SizingRequest shown;
+        applyCriteria(command, factors, current, shown);
+        batch::SizingDefaults defaults;
+        defaults.maxFilling = shown.maxFilling;
+        if (shown.vmin)
+            defaults.vmin = *shown.vmin / factors[units::Magnitud::Velocidad];
+        if (shown.vmax)
+            defaults.vmax = *shown.vmax / factors[units::Magnitud::Velocidad];
+        if (shown.taumin)
+            defaults.taumin = *shown.taumin / units::stressUnit(current).factor;
+        for (double WN : shown.sizes)
+            defaults.sizes.push_back(WN / factors[units::Magnitud::Geometria]);
+        batch.options.sizing = defaults;
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+    return runBatchCommand(batch, tables, out, err, showProgress);
+}
+
+int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tables, std::ostream& out,
+                   std::ostream& err, bool showProgress)
+{
+    if (command.assignments.size() == 1 && command.assignments.front().find('=') == std::string::npos)
+        return sizeCsvFile(command, tables, out, err, showProgress);
+    if (!command.output.empty())
+        return usageError(err, "-o is for a CSV file's sizing (size IN.csv -o OUT.csv)");
     sheet::SizingRequest request;
     units::UnidadesActuales current;
     try {
@@ -117,41 +203,7 @@ int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tabl
             request.nu = engine::ViscosidadAgua(*command.temperature);
         }
 
-        // The criteria: the file's, then the options over them; the file's
-        // values are SI, the options' in the shown units.
-        if (!command.criteria.empty()) {
-            const files::CriteriaRead read = files::loadCriteria(command.criteria);
-            if (!read.criteria)
-                throw UsageError("--criteria " + command.criteria + ": " + read.error);
-            const files::DesignCriteria& c = *read.criteria;
-            request.maxFilling = c.maxFilling;
-            if (c.vmin)
-                request.vmin = *c.vmin * factors[units::Magnitud::Velocidad];
-            if (c.vmax)
-                request.vmax = *c.vmax * factors[units::Magnitud::Velocidad];
-            if (c.taumin)
-                request.taumin = *c.taumin * units::stressUnit(current).factor;
-            if (c.sizes)
-                for (double WN : *c.sizes)
-                    request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
-        }
-        if (command.maxFilling)
-            request.maxFilling = command.maxFilling;
-        if (command.vmin)
-            request.vmin = command.vmin;
-        if (command.vmax)
-            request.vmax = command.vmax;
-        if (command.taumin)
-            request.taumin = command.taumin;
-        if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
-            throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
-                             sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
-                             " (the depth of maximum discharge)");
-        if (command.sizes)
-            request.sizes = parseSizes(*command.sizes);
-        if (request.sizes.empty())
-            for (double WN : sheet::standardSizes())
-                request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+        applyCriteria(command, factors, current, request);
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }

@@ -3,6 +3,8 @@
 //                 [--max-filling F] [--vmin V] [--vmax V] [--taumin T]
 //                 [--sizes LIST] [--criteria FILE] [--units ..] [--lang es|en]
 //                 [--json] [--pdf OUT.pdf]
+// tubrix-cli size IN.csv [-o OUT.csv] [--json] [the same options]
+//                 a reach per row, with the batch's conventions
 // Sizes a reach: the smallest egg of the series that carries Q within the
 // filling limit, the least continuous width WN*, and the checks at the
 // chosen size.
@@ -31,14 +33,18 @@ struct SizeCommand {
     std::string language = "es";
     bool json = false;
     std::string pdf;
+    std::string output; // of a CSV file's sizing
+    unsigned threads = 0;
 };
 
 CLI::App* addSizeCommand(CLI::App& app, SizeCommand& command);
 
 // Exit status: 0 a size of the series meets every check, 1 none does (the
 // output names the best candidate and what fails) or the values are
-// refused, 2 a command line it cannot read.
+// refused, 2 a command line it cannot read. A CSV file's sizing exits as a
+// batch does: 0 every row sized (its checks in its holds and fails
+// columns), 1 some refused, 2 a file it cannot read, 130 and so on.
 int runSizeCommand(const SizeCommand& command, const units::TablasUnidades& tables, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, bool showProgress = false);
 
 } // namespace tubrix::cli

@@ -293,4 +293,57 @@ nlohmann::ordered_json sizingJson(const SizingView& view)
     return j;
 }
 
+std::vector<SizingRowColumn> sizingRowColumns(const units::TablasUnidades& tables,
+                                              const units::UnidadesActuales& current)
+{
+    const std::string geometry = units::unitName(tables, current, Magnitud::Geometria);
+    const std::string depth = units::unitName(tables, current, Magnitud::Calado);
+    const std::string velocity = units::unitName(tables, current, Magnitud::Velocidad);
+    const std::string stress(units::stressUnit(current).name);
+    return {{"WN", geometry},    {"WNexact", geometry},
+            {"HN", geometry},    {"Qcap", units::unitName(tables, current, Magnitud::Caudal)},
+            {"y", depth},        {"PorcY", "%"},
+            {"v", velocity},     {"tau", stress},
+            {"y_min", depth},    {"v_min", velocity},
+            {"tau_min", stress}, {"holds", ""},
+            {"fails", ""},       {"leastSlope", units::unitName(tables, current, Magnitud::Pendiente)}};
+}
+
+std::vector<SizingRowValue> sizingRowValues(const SizingView& view)
+{
+    std::vector<SizingRowValue> values(14);
+    if (!view.outcome.done)
+        return values;
+    const Shown s(view);
+    const engine::SizingResult& r = view.outcome.result;
+    const engine::SizeTrial& candidate = r.trials[r.candidate];
+    const double g = s.factor(Magnitud::Geometria);
+    auto number = [](double value) { return std::isfinite(value) ? SizingRowValue(value) : SizingRowValue(); };
+    if (r.chosen)
+        values[0] = candidate.WN * g;
+    values[1] = number(r.WNexact * g);
+    values[2] = candidate.HN * g;
+    values[3] = candidate.capacity * s.factor(Magnitud::Caudal);
+    if (const std::optional<engine::FlowAt>& f = candidate.atQ) {
+        values[4] = f->y * s.factor(Magnitud::Calado);
+        values[5] = f->yRatio * 100.0;
+        values[6] = f->v * s.factor(Magnitud::Velocidad);
+        values[7] = s.stress(f->tau);
+    }
+    if (const std::optional<engine::FlowAt>& f = candidate.atQmin; f && view.request.Qmin) {
+        values[8] = f->y * s.factor(Magnitud::Calado);
+        values[9] = f->v * s.factor(Magnitud::Velocidad);
+        values[10] = s.stress(f->tau);
+    }
+    values[11] = r.allHold();
+    std::string fails;
+    for (const engine::SizeCheck& c : candidate.checks)
+        if (!c.holds)
+            fails += (fails.empty() ? "" : ";") + std::string(checkKey(c.kind));
+    values[12] = fails;
+    if (r.selfCleansingFails && r.leastSlope)
+        values[13] = *r.leastSlope * s.factor(Magnitud::Pendiente);
+    return values;
+}
+
 } // namespace tubrix::reports

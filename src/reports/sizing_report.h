@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tubrix::reports {
@@ -50,5 +51,20 @@ std::string readableSizing(const SizingView& view);
 // "PorcY", "v", "F", "tau" at Q and "y_min" ... at Qmin, "checks",
 // "leastSlope", "sizes": [...]}, in the shown units.
 nlohmann::ordered_json sizingJson(const SizingView& view);
+
+// A sized reach as one row of a table, as the sizing of a CSV file writes
+// it: the column names (the JSON keys) with their units in the shown units,
+// and a row's values. A value the reach has not (no size carries Q, no
+// minimum flow) is empty.
+struct SizingRowColumn {
+    std::string key;  // "WN", "y_min", ...
+    std::string unit; // empty for a pure number or a text
+};
+std::vector<SizingRowColumn> sizingRowColumns(const units::TablasUnidades& tables,
+                                              const units::UnidadesActuales& current);
+
+using SizingRowValue = std::variant<std::monostate, double, std::string, bool>;
+// In the order of sizingRowColumns; all empty for a reach that was refused.
+std::vector<SizingRowValue> sizingRowValues(const SizingView& view);
 
 } // namespace tubrix::reports

@@ -21,8 +21,9 @@ std::string clock(double seconds)
 
 } // namespace
 
-BatchJob::BatchJob(const units::TablasUnidades& tables, const units::UnidadesActuales& units)
-    : m_tables(tables), m_units(units)
+BatchJob::BatchJob(const units::TablasUnidades& tables, const units::UnidadesActuales& units,
+                   engine::FrictionLaw friction, std::optional<double> nu)
+    : m_tables(tables), m_units(units), m_friction(friction), m_nu(nu)
 {
 }
 
@@ -55,6 +56,8 @@ void BatchJob::start(const std::string& input, const std::string& output)
         m_thread = std::thread([this, input, output] {
             batch::BatchOptions options;
             options.units = m_units;
+            options.friction = m_friction;
+            options.nu = m_nu;
             options.stop = &m_stop;
             options.progress = [this](const batch::BatchProgress& p) { publish(p, false); };
             m_result = batch::runBatchFile(input, output, m_tables, options, std::cout);

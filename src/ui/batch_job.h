@@ -21,8 +21,11 @@ namespace tubrix::ui {
 
 class BatchJob {
   public:
-    // `units` are those of the columns whose header names no unit.
-    BatchJob(const units::TablasUnidades& tables, const units::UnidadesActuales& units);
+    // `units` are those of the columns whose header names no unit; the
+    // window's friction law and viscosity those of rows without a
+    // `friction` or `nu` cell.
+    BatchJob(const units::TablasUnidades& tables, const units::UnidadesActuales& units,
+             engine::FrictionLaw friction = engine::FrictionLaw::Manning, std::optional<double> nu = {});
     BatchJob(const BatchJob&) = delete;
     BatchJob& operator=(const BatchJob&) = delete;
     ~BatchJob(); // cancels and waits
@@ -57,6 +60,8 @@ class BatchJob {
 
     const units::TablasUnidades& m_tables;
     units::UnidadesActuales m_units;
+    engine::FrictionLaw m_friction;
+    std::optional<double> m_nu;
     std::string m_output;
     std::size_t m_inputSize = 0;
     std::atomic<batch::StopRequest> m_stop{batch::StopRequest::None};

@@ -589,7 +589,8 @@ std::shared_ptr<BatchJob> MainWindowModel::startBatch()
         m_platform, lang, std::string(windowText(WindowText::BatchOutputTitle, lang)), "CSV (*.csv)", suggested);
     if (output.empty())
         return nullptr;
-    auto job = std::make_shared<BatchJob>(m_session.tables, *chosen);
+    // Rows without a friction or nu cell take the window's law and viscosity.
+    auto job = std::make_shared<BatchJob>(m_session.tables, *chosen, m_session.record.friction, m_session.record.nu);
     job->start(input, output);
     return job;
 }

@@ -688,5 +688,52 @@ TEST(TubrixCli, SizePdfIsTheChosenSizesSheet)
     std::filesystem::remove_all(folder);
 }
 
+// size IN.csv: a reach per row as `size` sizes it alone, to the bit, with
+// the batch's dialects, refusals and exit statuses.
+TEST(TubrixCli, SizeACsvFileRowByRow)
+{
+    const std::filesystem::path folder = makeTestFolder("tubrix-size-csv");
+    const std::string input = (folder / "tramos.csv").string(), output = (folder / "dimensiones.csv").string();
+    std::ofstream(input) << "id;Q (l/s);n;i;Qmin;vmin\nR1;1000;0,013;0,1;50;\nR2;200;0,013;0,5;;0,7\n"
+                            "R3;5000;0,013;0,1;;\nR4;abc;0,013;0,1;;\n";
+    const CliRun csv = run({"size", input, "-o", output, "--taumin", "1"});
+    EXPECT_EQ(csv.status, 1) << csv.err; // R4 refused
+    std::ifstream written(output);
+    std::string header;
+    std::getline(written, header);
+    EXPECT_EQ(header, "id;Q (l/s);n;i;Qmin;vmin;status;WN (mm);WNexact (mm);HN (mm);Qcap (l/s);y (m);PorcY (%);"
+                      "v (m/s);tau (N/m²);y_min (m);v_min (m/s);tau_min (N/m²);holds;fails;leastSlope (%)\r");
+
+    const CliRun json = run({"size", input, "--json", "--taumin", "1"});
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(json.out);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(rows.size(), 4u);
+    // Each as the single reach's sizing gives it.
+    const std::vector<std::vector<std::string>> alone = {
+        {"size", "Q=1000", "n=0.013", "i=0.1", "Qmin=50", "--taumin", "1", "--units", "2,1,3,1,2,1", "--json"},
+        {"size", "Q=200", "n=0.013", "i=0.5", "--vmin", "0.7", "--taumin", "1", "--units", "2,1,3,1,2,1", "--json"},
+        {"size", "Q=5000", "n=0.013", "i=0.1", "--taumin", "1", "--units", "2,1,3,1,2,1", "--json"}};
+    for (size_t k = 0; k < alone.size(); ++k) {
+        SCOPED_TRACE(k);
+        const nlohmann::json single = nlohmann::json::parse(run(alone[k]).out);
+        EXPECT_EQ(rows[k]["status"], "Cálculo realizado");
+        for (const char* key : {"WN", "WNexact", "HN", "Qcap", "y", "PorcY", "v", "tau", "holds"})
+            EXPECT_EQ(rows[k][key], single[key]) << key;
+        if (single.contains("y_min")) {
+            EXPECT_EQ(rows[k]["tau_min"], single["tau_min"]);
+        }
+    }
+    EXPECT_TRUE(rows[2]["WN"].is_null()); // no size carries 5 m3/s
+    EXPECT_EQ(rows[2]["fails"].get<std::string>().substr(0, 7), "filling");
+    EXPECT_NE(rows[3]["status"].get<std::string>().find("columna Q"), std::string::npos);
+    EXPECT_TRUE(rows[3]["WN"].is_null());
+
+    EXPECT_EQ(run({"size", input, "--pdf", (folder / "x.pdf").string()}).status, 2);
+    EXPECT_EQ(run({"size", "Q=1", "n=0.013", "i=0.1", "-o", output}).status, 2);
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace tubrix::cli

@@ -90,7 +90,9 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
          {"network", reaches, "--nodes", nodes, "--profile", "P1", "--svg", "p.svg", "--png", "p.png"},
          2,
          "one of --svg"},
-        {"PictureOfAnotherKind", {"network", reaches, "--nodes", nodes, "--profile", "P1", "--png", "p.svg"}, 2,
+        {"PictureOfAnotherKind",
+         {"network", reaches, "--nodes", nodes, "--profile", "P1", "--png", "p.svg"},
+         2,
          "--png writes a .png file"},
         {"ProfileFromAnUnknownManhole",
          {"network", reaches, "--nodes", nodes, "--profile", "P9", "--svg", (folder / "p.svg").string()},
@@ -119,8 +121,8 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
 TEST_F(CliNetwork, DrawsTheLongProfile)
 {
     const std::string out = (folder / "red.csv").string(), picture = (folder / "perfil.svg").string();
-    const Run done = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out,
-                          "--profile", "B1", "--svg", picture, "--lang", "en"});
+    const Run done = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out, "--profile",
+                          "B1", "--svg", picture, "--lang", "en"});
     ASSERT_EQ(done.status, 0) << done.err;
     const std::string svg = read(picture);
     for (const char* text : {"<svg", "B1", "B2", "P3", "P4", "P5", "Vertical exaggeration"})

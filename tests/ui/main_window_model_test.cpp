@@ -508,6 +508,24 @@ TEST_F(MainWindow, TheBatchAsksForTheUnitsOfItsColumns)
     std::filesystem::remove_all(folder);
 }
 
+// Rows without a friction cell are calculated under the window's law.
+TEST_F(MainWindow, TheBatchTakesTheWindowsFrictionLaw)
+{
+    const std::filesystem::path folder = makeTestFolder("tubrix-window-law");
+    const std::string input = (folder / "tramos.csv").string(), output = (folder / "out.csv").string();
+    std::ofstream(input) << "id,method,WN,kb,i,Q,friction\nA,1,1000,1.5,0.1,1,\nB,1,1000,1.5,0.1,1,manning\n";
+    model.chooseFriction(1);
+    platform.queuedFiles = {input, output};
+    const std::shared_ptr<BatchJob> job = model.startBatch();
+    ASSERT_NE(job, nullptr);
+    const std::string summary = job->summaryText(Language::Spanish);
+    EXPECT_NE(summary.find("2 filas, 1 calculadas, 1 rechazadas."), std::string::npos) << summary; // B has no n
+    std::ifstream written(output);
+    const std::string text(std::istreambuf_iterator<char>(written), {});
+    EXPECT_NE(text.find(",colebrook,"), std::string::npos) << text;
+    std::filesystem::remove_all(folder);
+}
+
 // The second depth as a number, as the command line prints it, for as long
 // as the results on the sheet are that calculation's.
 TEST_F(MainWindow, SecondDepthNoteWhileItsResultsAreShown)
