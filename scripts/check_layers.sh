@@ -3,8 +3,10 @@
 # every include points down (or sideways, within a floor). The floors, from
 # the bottom:
 #   text, engine, units, sheet, {files, reports, batch, network}, {drawing, gis},
-#   {print, ui}, {ui/qt, cli}
+#   {print, ui}, {ui/qt, cli, web}
 # The toolkit-free window model (ui) sits beside print; only ui/qt paints.
+# The browser page (web) is a front end over the window's model, as ui/qt
+# is, without its toolkit or the printed pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,7 @@ floor() {
     files | reports | batch | network) echo 4 ;;
     drawing | gis) echo 5 ;;
     print | ui) echo 6 ;;
-    ui/qt | cli) echo 7 ;;
+    ui/qt | cli | web) echo 7 ;;
     *) echo "" ;;
   esac
 }
@@ -43,7 +45,8 @@ while IFS= read -r file; do
     to_floor=$(floor "$to")
     [[ -n "$to_floor" ]] || continue
     if (( to_floor > from_floor )) || { [[ "$to" == ui/qt && "$from" != ui/qt ]]; } ||
-       { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; }; then
+       { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; } ||
+       { [[ "$from" == web && ( "$to" == print || "$to" == cli ) ]]; }; then
       echo "$file includes $header: $to is above $from" >&2
       bad=1
     fi

@@ -10,6 +10,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libfmt-dev libfast-float-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
   libgdal-dev
+  emscripten node-acorn nodejs npm chromium
 )
 
 missing=()
