@@ -184,6 +184,13 @@ function renderUnits() {
 function renderPictures() {
   $('section-figure').innerHTML = session.sectionSvg();
   $('chart').innerHTML = session.chartSvg();
+  // The chart's numbered marks, their texts listed under it.
+  const marks = [...$('chart').querySelectorAll('.mark-dot title')].map((t) => t.textContent);
+  $('chart-marks').replaceChildren(...marks.map((text) => {
+    const item = document.createElement('li');
+    item.textContent = text;
+    return item;
+  }));
   $('chart-readout').setAttribute('aria-label', pageText('readout'));
 }
 
@@ -329,10 +336,15 @@ function wire() {
   });
   $('report').addEventListener('click', () => { copyText(session.copyReport()); render(); });
   $('summary').addEventListener('click', () => { copyText(session.copySummary()); render(); });
-  $('units').addEventListener('click', act(() => {
+  $('units').addEventListener('click', () => {
     if (state.unitsOpen) session.closeUnits(false);
     else session.openUnits();
-  }));
+    render();
+    if (state.unitsOpen) {
+      $('units-panel').scrollIntoView({ block: 'nearest' });
+      $('unit1').focus({ preventScroll: true });
+    }
+  });
   for (let k = 0; k < 3; ++k) $('preset-' + k).addEventListener('click', act(() => session.applyPreset(k)));
   $('units-accept').addEventListener('click', act(() => session.closeUnits(true)));
   $('units-leave').addEventListener('click', act(() => session.closeUnits(false)));
@@ -340,7 +352,10 @@ function wire() {
     const panel = $('batch-panel');
     panel.hidden = !panel.hidden;
     $('batch').setAttribute('aria-expanded', String(!panel.hidden));
-    if (!panel.hidden) $('batch-file').focus();
+    if (!panel.hidden) {
+      panel.scrollIntoView({ block: 'nearest' });
+      $('batch-file').focus({ preventScroll: true });
+    }
   });
   $('batch-file').addEventListener('change', () => {
     const file = $('batch-file').files[0];
