@@ -10,6 +10,9 @@ packages=(
   libcli11-dev nlohmann-json3-dev libfmt-dev libfast-float-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
   libgdal-dev
+  # The Python module, built for Debian's /usr/bin/python3, and its tests.
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
+  # The browser page (emscripten) and its tests under Node and Chromium.
   emscripten node-acorn nodejs npm chromium
 )
 

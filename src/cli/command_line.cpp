@@ -1,11 +1,7 @@
 #include "cli/command_line.h"
 
-#include "engine/friction.h"
-#include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
 #include "sheet/number_text.h"
-#include "sheet/rows.h"
-#include "text/encoding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,17 +97,6 @@ are written), 143 or 129 ended by SIGTERM or SIGHUP (nothing written).
 
 } // namespace
 
-std::string initialUnitsText()
-{
-    std::string text;
-    for (units::Magnitud m : units::kSheetMagnitudes) {
-        if (!text.empty())
-            text += ',';
-        text += std::to_string(units::UnidadesActuales::kInitial[units::slot(m)]);
-    }
-    return text;
-}
-
 namespace {
 
 // The methods with their given values other than WN, five to a line in
@@ -149,89 +134,10 @@ std::string fieldHelp()
     return help;
 }
 
-units::UnidadesActuales parseUnits(const std::string& text, const units::TablasUnidades& tables)
-{
-    units::UnidadesActuales current;
-    // Every comma separates two positions: "1,1,3,1,2,1," has an empty
-    // seventh one.
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == ',')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    if (parts.size() != static_cast<size_t>(units::kSheetMagnitudeCount))
-        throw UsageError("--units takes six unit positions separated by commas, e.g. " + initialUnitsText());
-    for (units::Magnitud m : units::kSheetMagnitudes) {
-        const std::string& part = parts[units::slot(m)];
-        int position = 0;
-        const bool digits = !part.empty() && part.size() <= 2 &&
-                            std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (digits)
-            position = std::stoi(part);
-        if (!digits || !current.set(tables, m, position))
-            throw UsageError("--units: '" + part + "' is not a unit position of " +
-                             std::string(units::magnitudeHeading(m)) + " (1 to " +
-                             std::to_string(tables.NumUnidades(m)) + ")");
-    }
-    return current;
-}
-
-engine::FrictionLaw parseFriction(const std::string& key)
-{
-    const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(key);
-    if (!law)
-        throw UsageError("--friction takes manning, colebrook or colebrook-dwa, not '" + key + "'");
-    return law->law;
-}
-
 void applyWaterTemperature(engine::HojaCalculo& record, const std::optional<double>& celsius,
                            const std::set<std::string>& given)
 {
-    if (!celsius)
-        return;
-    if (given.count("nu"))
-        throw UsageError("give the viscosity nu or --temperature, not both");
-    if (!(*celsius >= 0 && *celsius <= 100))
-        throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
-    record.nu = engine::ViscosidadAgua(*celsius);
-}
-
-void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given)
-{
-    const size_t equals = assignment.find('=');
-    if (equals == std::string::npos)
-        throw UsageError("'" + assignment + "' is not FIELD=VALUE");
-    const std::string field = assignment.substr(0, equals);
-    const std::string value = assignment.substr(equals + 1);
-    if (!given.insert(field).second)
-        throw UsageError(field + " is given more than once");
-    if (field == "Titulo") {
-        record.Titulo = text::singleLineText(value);
-        return;
-    }
-    if (field == "TipoFlujo") {
-        record.TipoFlujo = text::singleLineText(value);
-        return;
-    }
-    // The roughness kb and the viscosity nu of Prandtl–Colebrook are fields
-    // too, whatever law the command line chooses.
-    double engine::HojaCalculo::*member = &engine::HojaCalculo::nu;
-    if (field != "nu") {
-        const sheet::NumericRow* row = field == "kb" ? &sheet::roughnessRowKb() : sheet::numericRowNamed(field);
-        if (!row)
-            throw UsageError("unknown field '" + field +
-                             "' (fields: WN, n, i, Q, y, v, F, PorcY, kb, nu, Titulo, ...)");
-        member = row->member;
-    }
-    const std::optional<double> number = sheet::parseNumber(value, sheet::NumberFormat::point());
-    if (!number)
-        throw UsageError("the value of " + field + ", '" + value + "', is " +
-                         (sheet::numberProblem(value, sheet::NumberFormat::point()) == sheet::NumberProblem::TooLarge
-                              ? "too large for a number of the calculation"
-                              : "not a number"));
-    record.*member = *number;
+    sheet::applyWaterTemperature(record, celsius, given.count("nu") > 0);
 }
 
 std::string emptyPathProblem(const std::string& path)

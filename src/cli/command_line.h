@@ -5,11 +5,11 @@
 
 #include "engine/hoja_calculo.h"
 #include "reports/report.h"
+#include "sheet/given_values.h"
 #include "units/current_units.h"
 
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,11 +19,9 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitNotCalculated = 1;
 inline constexpr int kExitUsage = 2;
 
-// A command line that cannot be understood; its message says why.
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// A command line that cannot be understood; its message says why. The
+// given values' reader throws the same error.
+using UsageError = sheet::GivenValueError;
 
 extern const char* const kUsage;
 
@@ -31,18 +29,12 @@ extern const char* const kUsage;
 // methods' given values from the method table.
 std::string fieldHelp();
 
-// The units every run starts with, as --units writes them: "1,1,3,1,2,1".
-std::string initialUnitsText();
-
-// "--units Q,V,G,D,S,A": six unit positions; throws UsageError.
-units::UnidadesActuales parseUnits(const std::string& text, const units::TablasUnidades& tables);
-
-// One FIELD=VALUE into the record; a field given twice is a mistake of the
-// command line, not a choice of the last value. Throws UsageError.
-void assign(engine::HojaCalculo& record, const std::string& assignment, std::set<std::string>& given);
-
-// "--friction manning|colebrook|colebrook-dwa"; throws UsageError.
-engine::FrictionLaw parseFriction(const std::string& key);
+// The given values, the units, the friction law and the temperature are
+// read as sheet/given_values.h reads them.
+using sheet::assign;
+using sheet::initialUnitsText;
+using sheet::parseFriction;
+using sheet::parseUnits;
 
 // "--temperature C": the water's viscosity at C °C into the record, unless
 // the command line also gives nu (a UsageError).

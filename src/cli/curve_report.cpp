@@ -1,9 +1,12 @@
 #include "cli/curve_report.h"
 
+#include "reports/sheet_values.h"
+
 #include "sheet/friction_laws.h"
 #include "sheet/number_text.h"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 namespace tubrix::cli {
@@ -62,19 +65,8 @@ nlohmann::ordered_json ratingTableJson(const reports::RatingTable& table, const 
 {
     const units::FactoresUnidad factors = units::refreshFactors(tables, current);
     nlohmann::ordered_json j;
-    j["units"] = units::unitNames(tables, current);
-    if (table.friction != engine::FrictionLaw::Manning) {
-        j["friction"] = sheet::frictionLawSpec(table.friction).key;
-        j["kb"] = table.kb * factors[units::Magnitud::Geometria];
-        j["nu"] = table.nu;
-    }
-    j["HN"] = table.full.HN * factors[units::Magnitud::Geometria];
-    j["Qll"] = table.full.Qll * factors[units::Magnitud::Caudal];
-    j["vll"] = table.full.vll * factors[units::Magnitud::Velocidad];
-    j["yQmax"] = table.peak.y * factors[units::Magnitud::Calado];
-    j["Qmax"] = table.peak.Q * factors[units::Magnitud::Caudal];
-    if (table.ycrit)
-        j["ycrit"] = *table.ycrit * factors[units::Magnitud::Calado];
+    for (const reports::SheetValue& entry : reports::ratingTableValues(table, tables, current))
+        std::visit([&](const auto& value) { j[std::string(entry.key)] = value; }, entry.value);
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const reports::RatingRow& row : table.rows) {
         nlohmann::ordered_json r;

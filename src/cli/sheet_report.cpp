@@ -1,6 +1,6 @@
 #include "cli/sheet_report.h"
 
-#include "reports/sheet_json.h"
+#include "reports/sheet_values.h"
 #include "sheet/captions.h"
 #include "sheet/friction_laws.h"
 #include "sheet/method_table.h"
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ostream>
 #include <sstream>
+#include <variant>
 
 namespace tubrix::cli {
 
@@ -93,7 +94,10 @@ std::string readableSheet(const SheetView& view)
 
 nlohmann::ordered_json sheetJson(const SheetView& view)
 {
-    return reports::sheetJson(view.record, view.result, view.tables, view.current);
+    nlohmann::ordered_json j;
+    for (const reports::SheetValue& entry : reports::sheetValues(view.record, view.result, view.tables, view.current))
+        std::visit([&](const auto& value) { j[std::string(entry.key)] = value; }, entry.value);
+    return j;
 }
 
 void printSheet(const SheetView& view, bool json, std::ostream& out)
