@@ -13,8 +13,11 @@ packages=(
   # The Python module, built for Debian's /usr/bin/python3, and its tests.
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
   # The browser page (emscripten) and its tests under Node and Chromium.
-  emscripten node-acorn nodejs npm chromium
+  emscripten node-acorn nodejs chromium
 )
+# npm comes with a Node.js from NodeSource, whose nodejs package Debian's
+# npm cannot be installed beside: Debian's only where there is none.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
