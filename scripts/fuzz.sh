@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a while.
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     default: 60 s, all four
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     default: 60 s, all six
 # Each target starts from its seed corpus in fuzz/corpus/TARGET; what it
 # finds on the way is kept in build-fuzz/corpus/TARGET, and a crash is
 # written as build-fuzz/crash-* with the input that caused it.
@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_calculation_file fuzz_number_text fuzz_methods fuzz_csv_reader)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_calculation_file fuzz_number_text fuzz_methods fuzz_csv_reader fuzz_criteria_file
+                                 fuzz_network_input)
 
 scripts/deps.sh
 cmake --preset fuzz >build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log >&2; exit 1; }

@@ -135,7 +135,7 @@ class Runner {
   public:
     Runner(const ColumnRunInput& input, const ColumnRunOutput& output, const units::TablasUnidades& tables)
         : m_input(input), m_output(output), m_factors(units::refreshFactors(tables, input.units)),
-          m_plan(makePlan(input, output.columns))
+          m_stressFactor(units::stressUnit(input.units).factor), m_plan(makePlan(input, output.columns))
     {
     }
 
@@ -206,6 +206,8 @@ class Runner {
             double value = kNaN;
             if (m_output.columns[c].kind == OutputColumn::Kind::SecondDepth)
                 value = result.secondDepth.value_or(kNaN);
+            else if (m_output.columns[c].kind == OutputColumn::Kind::ShearStress)
+                value = result.shearStress ? *result.shearStress * m_stressFactor : kNaN;
             else if (members[c])
                 value = record.*members[c];
             m_output.numbers[c][k] = value;
@@ -227,6 +229,7 @@ class Runner {
     const ColumnRunInput& m_input;
     const ColumnRunOutput& m_output;
     const units::FactoresUnidad m_factors;
+    const double m_stressFactor; // tau (N/m2) to its shown unit
     const Plan m_plan;
     TextTable m_statuses, m_flowTypes;
     std::atomic<std::size_t> m_nextChunk{0};
@@ -264,6 +267,8 @@ std::vector<OutputColumn> outputColumns(std::span<const FrictionLaw> laws)
             columns.push_back({field.key});
         if (field.kind == reports::SheetFieldKind::SecondDepth)
             columns.push_back({field.key, OutputColumn::Kind::SecondDepth});
+        if (field.kind == reports::SheetFieldKind::ShearStress)
+            columns.push_back({field.key, OutputColumn::Kind::ShearStress});
     }
     return columns;
 }

@@ -67,13 +67,13 @@ struct ColumnRunInput {
 // What an output column holds.
 struct OutputColumn {
     std::string_view key; // as `calc --json` names it
-    enum class Kind { Number, SecondDepth } kind = Kind::Number;
+    enum class Kind { Number, SecondDepth, ShearStress } kind = Kind::Number;
 };
 
 // The number columns of a run whose rows use `laws`, in the order of the
 // sheet's values (reports/sheet_values.h): the thirty-three numbers (n and
 // kb side by side, and the two residuals, when both kinds of law appear),
-// nu when a Prandtl–Colebrook law appears, then y2. A row whose law has no
+// nu when a Prandtl–Colebrook law appears, then y2 and tau. A row whose law has no
 // such value (n under Prandtl–Colebrook) gets NaN there.
 std::vector<OutputColumn> outputColumns(std::span<const engine::FrictionLaw> laws);
 

@@ -124,6 +124,9 @@ OutputColumns outputColumns(const std::vector<std::string>& inputNames, const un
             row->field,
             row->magnitude == units::Magnitud::Ninguna ? "" : units::unitName(tables, current, row->magnitude), taken));
     columns.computed.push_back(computedName("y2", units::unitName(tables, current, units::Magnitud::Calado), taken));
+    const units::StressUnit stress = units::stressUnit(current);
+    columns.computed.push_back(computedName("tau", std::string(stress.name), taken));
+    columns.stressFactor = stress.factor;
     columns.lawColumns = laws.colebrook;
     if (columns.lawColumns) {
         columns.computed.push_back(computedName("friction", "", taken));
@@ -227,6 +230,9 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
         out += m_separator;
         if (result->secondDepth)
             appendNumber(out, *result->secondDepth);
+        out += m_separator;
+        if (result->shearStress)
+            appendNumber(out, *result->shearStress * m_columns.stressFactor);
         if (m_columns.lawColumns) {
             out += m_separator;
             out += sheet::frictionLawSpec(record->friction).key;
@@ -235,7 +241,7 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
         }
     } else {
         // A refused row shows no results: empty cells, never stale numbers.
-        out.append(m_columns.fields.size() + 2 + (m_columns.lawColumns ? 2 : 0), m_separator);
+        out.append(m_columns.fields.size() + 3 + (m_columns.lawColumns ? 2 : 0), m_separator);
     }
     appendExtraCells(out, fields);
     out += "\r\n";
@@ -326,6 +332,8 @@ std::string RowWriter::writeJson(long line, const std::vector<std::string>& fiel
         }
         if (result->secondDepth)
             out += ",\"y2\":" + jsonNumber(*result->secondDepth);
+        if (result->shearStress)
+            out += ",\"tau\":" + jsonNumber(*result->shearStress * m_columns.stressFactor);
         if (m_columns.lawColumns) {
             out += ",\"friction\":";
             appendJsonString(out, sheet::frictionLawSpec(record->friction).key);

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of a batch's output: the input's cells as they were, the status,
 // then the computed fields named as in `calc --json`, each with its unit
-// (`y (m)`, `Q (m³/s)`), and the other normal depth `y2` where there is one;
+// (`y (m)`, `Q (m³/s)`), the other normal depth `y2` where there is one and
+// the boundary shear stress `tau` (N/m², or lbf/ft² in U.S. lengths);
 // cells of a row beyond the header's columns come last, carried as they
 // were. As CSV in the input's dialect (separator and decimal mark), or as
 // one JSON object per line. Numbers are the shortest text that reads back
@@ -35,11 +36,12 @@ struct LawsUsed {
 
 struct OutputColumns {
     std::vector<std::string> input;    // the input's columns, one each, unique
-    std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)"
+    std::vector<std::string> computed; // "status", "TipoFlujo", the fields with their units, "y2 (unit)", "tau (unit)"
     // The fields of the computed columns after "TipoFlujo", in order: each
     // law's (n or kb, ResManning or ResColebrook) where its rows may be.
     std::vector<const sheet::NumericRow*> fields;
-    bool lawColumns = false;       // "friction" and "nu" after y2
+    double stressFactor = 1;       // tau (N/m2) to its shown unit
+    bool lawColumns = false;       // "friction" and "nu" after y2 and tau
     std::vector<std::string> keys; // of namedOutputColumns: the JSON keys after "status"
     // The input names that had to change, as notes for the user (control
     // characters escaped).

@@ -14,7 +14,7 @@ namespace tubrix::cli {
 std::string readableRatingTable(const reports::RatingTable& table, const units::TablasUnidades& tables,
                                 const units::UnidadesActuales& current)
 {
-    const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+    const reports::RatingFactors factors = reports::ratingFactors(tables, current);
     const sheet::NumberFormat point = sheet::NumberFormat::point();
     std::vector<std::vector<std::string>> cells;
     std::vector<std::string> heading;
@@ -41,8 +41,8 @@ std::string readableRatingTable(const reports::RatingTable& table, const units::
     std::string out;
     if (table.friction != engine::FrictionLaw::Manning)
         out += "friction: " + std::string(sheet::frictionLawSpec(table.friction).key) +
-               ", kb = " + sheet::generalNumberText(table.kb * factors[units::Magnitud::Geometria], point) + " " +
-               units::unitName(tables, current, units::Magnitud::Geometria) +
+               ", kb = " + sheet::generalNumberText(table.kb * factors.factors[units::Magnitud::Geometria], point) +
+               " " + units::unitName(tables, current, units::Magnitud::Geometria) +
                ", nu = " + sheet::generalNumberText(table.nu, point) + " m²/s\n";
     for (const auto& line : cells) {
         std::string text;
@@ -63,7 +63,7 @@ std::string readableRatingTable(const reports::RatingTable& table, const units::
 nlohmann::ordered_json ratingTableJson(const reports::RatingTable& table, const units::TablasUnidades& tables,
                                        const units::UnidadesActuales& current)
 {
-    const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+    const reports::RatingFactors factors = reports::ratingFactors(tables, current);
     nlohmann::ordered_json j;
     for (const reports::SheetValue& entry : reports::ratingTableValues(table, tables, current))
         std::visit([&](const auto& value) { j[std::string(entry.key)] = value; }, entry.value);

@@ -10,6 +10,7 @@
 #include "network/csv_table.h"
 #include "network/design.h"
 #include "network/geometry_input.h"
+#include "network/given_criteria.h"
 #include "network/network_input.h"
 #include "network/result_tables.h"
 #include "sheet/number_text.h"
@@ -65,120 +66,38 @@ std::string nodesPathOf(const std::string& path)
     return (target.parent_path() / (target.stem().string() + "_nodes" + target.extension().string())).string();
 }
 
-void requireAtLeast(const char* option, const std::optional<double>& value, double least, bool strictly)
-{
-    if (value && !(strictly ? *value > least : *value >= least))
-        throw UsageError(std::string(option) + " takes a number " + (strictly ? "above " : "of at least ") +
-                         sheet::generalNumberText(least, sheet::NumberFormat::point()));
-}
-
 // The design's options: the criteria file's (SI), then the command line's
 // (in the chosen units) over them.
 network::DesignOptions designOptions(const NetworkCommand& command, const units::TablasUnidades& tables,
                                      const units::UnidadesActuales& current)
 {
-    auto factor = [&](Dimension d) { return network::unitOf(d, tables, current).factor; };
-    network::DesignOptions o;
-    o.friction = parseFriction(command.friction);
-    if (!command.criteria.empty()) {
-        const files::CriteriaRead read = files::loadCriteria(command.criteria);
-        if (!read.criteria)
-            throw UsageError("--criteria " + command.criteria + ": " + read.error);
-        const files::DesignCriteria& c = *read.criteria;
-        o.perCapita = c.perCapita.value_or(o.perCapita);
-        o.returnFactor = c.returnFactor.value_or(o.returnFactor);
-        o.peak.constant = c.peak;
-        o.qminFloor = c.qminFloor.value_or(o.qminFloor);
-        o.cover = c.cover.value_or(o.cover);
-        o.minDrop = c.minDrop.value_or(o.minDrop);
-        o.minSlope = c.minSlope.value_or(o.minSlope);
-        o.maxDrop = c.maxDrop.value_or(o.maxDrop);
-        o.maxDepth = c.maxDepth.value_or(o.maxDepth);
-        o.maxFilling = c.maxFilling;
-        o.vmin = c.vmin;
-        o.vmax = c.vmax;
-        o.taumin = c.taumin;
-        if (c.sizes)
-            o.sizes = *c.sizes;
+    network::GivenCriteria given;
+    given.friction = parseFriction(command.friction);
+    given.criteriaFile = command.criteria;
+    given.perCapita = command.perCapita;
+    given.returnFactor = command.returnFactor;
+    given.peak = command.peak;
+    given.qminFloor = command.qminFloor;
+    given.cover = command.cover;
+    given.minDrop = command.minDrop;
+    given.minSlope = command.minSlope;
+    given.maxDrop = command.maxDrop;
+    given.maxDepth = command.maxDepth;
+    given.maxFilling = command.maxFilling;
+    given.vmin = command.vmin;
+    given.vmax = command.vmax;
+    given.taumin = command.taumin;
+    if (command.sizes)
+        given.sizes = parseSizes(*command.sizes);
+    given.n = command.n;
+    given.kb = command.kb;
+    given.temperature = command.temperature;
+    try {
+        return network::designOptionsFrom(given, tables, current,
+                                          [](std::string_view key) { return "--" + std::string(key); });
+    } catch (const network::CriteriaError& e) {
+        throw UsageError(e.what());
     }
-
-    requireAtLeast("--per-capita", command.perCapita, 0, false);
-    requireAtLeast("--return-factor", command.returnFactor, 0, false);
-    requireAtLeast("--qmin-floor", command.qminFloor, 0, true);
-    requireAtLeast("--cover", command.cover, 0, false);
-    requireAtLeast("--min-drop", command.minDrop, 0, false);
-    requireAtLeast("--min-slope", command.minSlope, 0, false);
-    requireAtLeast("--max-drop", command.maxDrop, 0, false);
-    requireAtLeast("--max-depth", command.maxDepth, 0, true);
-    requireAtLeast("--vmin", command.vmin, 0, true);
-    requireAtLeast("--vmax", command.vmax, 0, true);
-    requireAtLeast("--taumin", command.taumin, 0, true);
-    requireAtLeast("--n", command.n, 0, true);
-    requireAtLeast("--kb", command.kb, 0, true);
-    o.perCapita = command.perCapita.value_or(o.perCapita);
-    o.returnFactor = command.returnFactor.value_or(o.returnFactor);
-    if (command.peak) {
-        if (lowered(*command.peak) == "harmon") {
-            o.peak.constant.reset();
-        } else {
-            const std::optional<double> constant = sheet::parseNumber(*command.peak, sheet::NumberFormat::point());
-            if (!constant || !(*constant >= 1))
-                throw UsageError("--peak takes harmon or a constant peak factor of at least 1, not '" +
-                                 text::escapedControls(*command.peak) + "'");
-            o.peak.constant = constant;
-        }
-    }
-    if (command.qminFloor)
-        o.qminFloor = *command.qminFloor / factor(Dimension::Discharge);
-    if (command.cover)
-        o.cover = *command.cover / factor(Dimension::Level);
-    if (command.minDrop)
-        o.minDrop = *command.minDrop / factor(Dimension::Level);
-    if (command.minSlope)
-        o.minSlope = *command.minSlope / factor(Dimension::Slope);
-    if (command.maxDrop)
-        o.maxDrop = *command.maxDrop / factor(Dimension::Level);
-    if (command.maxDepth)
-        o.maxDepth = *command.maxDepth / factor(Dimension::Level);
-    if (command.maxFilling)
-        o.maxFilling = command.maxFilling;
-    if (command.vmin)
-        o.vmin = *command.vmin / factor(Dimension::Velocity);
-    if (command.vmax)
-        o.vmax = *command.vmax / factor(Dimension::Velocity);
-    if (command.taumin)
-        o.taumin = *command.taumin / factor(Dimension::Stress);
-    if (command.sizes) {
-        o.sizes.clear();
-        for (double WN : parseSizes(*command.sizes))
-            o.sizes.push_back(WN / factor(Dimension::Width));
-    }
-    if (o.maxFilling && !(*o.maxFilling > 0 && *o.maxFilling <= engine::LlenadoMaximo()))
-        throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
-                         sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
-                         " (the depth of maximum discharge)");
-    if (o.peak.constant && !(*o.peak.constant >= 1))
-        throw UsageError("the peak factor must be at least 1");
-    if (o.minSlope >= engine::kPendienteMaxima)
-        throw UsageError("--min-slope must be below 10 %");
-
-    if (o.friction == engine::FrictionLaw::Manning) {
-        if (command.kb)
-            throw UsageError("--kb is the roughness of the colebrook laws; Manning's is --n");
-        if (command.n)
-            o.roughness = *command.n;
-    } else {
-        if (command.n)
-            throw UsageError("--n is Manning's roughness; the colebrook laws take --kb");
-        if (command.kb)
-            o.roughness = *command.kb / factor(Dimension::Width);
-    }
-    if (command.temperature) {
-        if (!(*command.temperature >= 0 && *command.temperature <= 100))
-            throw UsageError("--temperature takes a water temperature from 0 to 100 °C");
-        o.nu = engine::ViscosidadAgua(*command.temperature);
-    }
-    return o;
 }
 
 // What the command read: the tables, and the layers they came from.

@@ -5,6 +5,7 @@
 #include "cli/pdf_sheet.h"
 #include "engine/friction.h"
 #include "files/criteria_file.h"
+#include "files/sizing_options.h"
 #include "reports/sizing_report.h"
 #include "sheet/number_text.h"
 
@@ -54,39 +55,20 @@ int writeSizedSheet(const std::string& path, const reports::SizingView& view, st
 void applyCriteria(const SizeCommand& command, const units::FactoresUnidad& factors,
                    const units::UnidadesActuales& current, sheet::SizingRequest& request)
 {
-    if (!command.criteria.empty()) {
-        const files::CriteriaRead read = files::loadCriteria(command.criteria);
-        if (!read.criteria)
-            throw UsageError("--criteria " + command.criteria + ": " + read.error);
-        const files::DesignCriteria& c = *read.criteria;
-        request.maxFilling = c.maxFilling;
-        if (c.vmin)
-            request.vmin = *c.vmin * factors[units::Magnitud::Velocidad];
-        if (c.vmax)
-            request.vmax = *c.vmax * factors[units::Magnitud::Velocidad];
-        if (c.taumin)
-            request.taumin = *c.taumin * units::stressUnit(current).factor;
-        if (c.sizes)
-            for (double WN : *c.sizes)
-                request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
-    }
-    if (command.maxFilling)
-        request.maxFilling = command.maxFilling;
-    if (command.vmin)
-        request.vmin = command.vmin;
-    if (command.vmax)
-        request.vmax = command.vmax;
-    if (command.taumin)
-        request.taumin = command.taumin;
-    if (request.maxFilling && !(*request.maxFilling > 0 && *request.maxFilling <= engine::LlenadoMaximo()))
-        throw UsageError("--max-filling takes a filling y/HN above 0 and at most " +
-                         sheet::generalNumberText(engine::LlenadoMaximo(), sheet::NumberFormat::point()) +
-                         " (the depth of maximum discharge)");
+    files::SizingOptions options;
+    options.criteriaFile = command.criteria;
+    options.maxFilling = command.maxFilling;
+    options.vmin = command.vmin;
+    options.vmax = command.vmax;
+    options.taumin = command.taumin;
     if (command.sizes)
-        request.sizes = parseSizes(*command.sizes);
-    if (request.sizes.empty())
-        for (double WN : sheet::standardSizes())
-            request.sizes.push_back(WN * factors[units::Magnitud::Geometria]);
+        options.sizes = parseSizes(*command.sizes);
+    try {
+        files::applySizingOptions(options, factors, current, request,
+                                  [](std::string_view key) { return "--" + std::string(key); });
+    } catch (const files::SizingOptionError& e) {
+        throw UsageError(e.what());
+    }
 }
 
 } // namespace

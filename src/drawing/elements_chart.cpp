@@ -148,12 +148,12 @@ std::vector<std::string> ElementsChart::readout(double yRatio) const
     const engine::FullSection& full = m_table->full;
     const double y = std::clamp(yRatio, 0.0, 1.0) >= 1.0 ? full.yFull : std::clamp(yRatio, 0.0, 1.0) * full.HN;
     const engine::ElementRow row = engine::ElementosHidraulicos(full, y);
-    const units::FactoresUnidad factors = units::refreshFactors(m_tables, m_current);
+    const reports::RatingFactors factors = reports::ratingFactors(m_tables, m_current);
     std::vector<std::string> lines;
     for (const reports::RatingColumn& column : reports::ratingColumns()) {
-        std::string unit;
-        if (column.magnitude != units::Magnitud::Ninguna)
-            unit.append(" ").append(units::unitName(m_tables, m_current, column.magnitude));
+        std::string unit = reports::columnUnit(column, m_tables, m_current);
+        if (!unit.empty())
+            unit.insert(0, " ");
         lines.push_back(std::string(column.key) + " = " +
                         sheet::generalNumberText(reports::columnValue(column, row, factors), m_format) + unit);
     }

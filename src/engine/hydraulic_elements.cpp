@@ -49,6 +49,7 @@ ElementRow ElementosHidraulicos(const FullSection& full, double y)
     r.vRatio = r.v / full.vll;
     r.ARatio = r.A / full.Amax;
     r.RhRatio = r.Rh / full.RhFull;
+    r.tau = TensionTangencial(r.Rh, full.i);
     return r;
 }
 

@@ -17,15 +17,16 @@
 namespace tubrix::engine {
 
 struct ElementRow {
-    double y = 0;  // depth (m)
-    double A = 0;  // area (m2)
-    double Pm = 0; // wetted perimeter (m)
-    double Rh = 0; // hydraulic radius (m)
-    double T = 0;  // top width (m)
-    double v = 0;  // velocity (m/s)
-    double Q = 0;  // discharge (m3/s)
-    double F = 0;  // Froude number (0 for an empty section)
-    double E = 0;  // specific energy (m)
+    double y = 0;   // depth (m)
+    double A = 0;   // area (m2)
+    double Pm = 0;  // wetted perimeter (m)
+    double Rh = 0;  // hydraulic radius (m)
+    double T = 0;   // top width (m)
+    double v = 0;   // velocity (m/s)
+    double Q = 0;   // discharge (m3/s)
+    double F = 0;   // Froude number (0 for an empty section)
+    double E = 0;   // specific energy (m)
+    double tau = 0; // boundary shear stress rho g Rh i (N/m2)
     // Ratios to the full section.
     double yRatio = 0;  // y / HN
     double QRatio = 0;  // Q / Qll

@@ -150,4 +150,9 @@ ReferenceState CapacidadSeccionLlena(double WN, double n, double i)
     return stateAtDepth(WN, n, i, finite(1.5 * WN - 1.5e-15 * WN));
 }
 
+double TensionTangencial(double Rh, double i)
+{
+    return checked::finite(kWaterDensity * kGravity * Rh * i);
+}
+
 } // namespace tubrix::engine

@@ -16,6 +16,7 @@ namespace tubrix::engine {
 
 inline constexpr double kGravity = 9.81;
 inline constexpr double kTwiceGravity = 19.62;
+inline constexpr double kWaterDensity = 1000.0; // kg/m3
 
 double CaladoDesdePorcentaje(double PorcY, double WN);                // y = PorcY * WN * 1.5 / 100
 double PorcentajeCalado(double y, double HN);                         // PorcY = y / HN * 100
@@ -29,6 +30,7 @@ double PendienteManning(double n, double v, double Rh);               // i = n^2
 double CaudalDesdeVelocidad(double v, double A);                      // Q = v A
 double VelocidadDesdeCaudal(double Q, double A);                      // v = Q / A
 double AreaDesdeCaudal(double Q, double v);                           // A = Q / v
+double TensionTangencial(double Rh, double i);                        // tau = rho g Rh i (N/m2)
 double NumeroFroude(double v, double L);                              // F = v / sqrt(9.81 L)
 double VelocidadDesdeFroude(double F, double L);                      // v = F sqrt(9.81 L)
 double AlturaVelocidad(double v);                                     // hv = v^2 / 19.62

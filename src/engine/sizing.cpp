@@ -103,11 +103,6 @@ std::optional<double> leastSlopeForShear(double WN, const Friction& friction, do
 
 } // namespace
 
-double TensionTangencial(double Rh, double i)
-{
-    return checked::finite(kWaterDensity * kGravity * Rh * i);
-}
-
 Friction FrictionSpec::at(double WN) const
 {
     if (law == FrictionLaw::Manning)

@@ -14,16 +14,12 @@
 // carrying Q is the same as its lower normal depth staying within the limit.
 
 #include "engine/friction.h"
+#include "engine/hydraulics.h"
 
 #include <optional>
 #include <vector>
 
 namespace tubrix::engine {
-
-inline constexpr double kWaterDensity = 1000.0; // kg/m3
-
-// The boundary shear stress of uniform flow, rho g Rh i (N/m2).
-double TensionTangencial(double Rh, double i);
 
 struct SizingCriteria {
     std::optional<double> maxFilling = {}; // y/HN at Q, 0 < F <= y(Qmax)/HN

@@ -275,6 +275,19 @@ bool isCsvPath(const std::string& path)
     return extension == ".csv" || extension == ".txt" || path == "-";
 }
 
+std::variant<std::vector<LayerName>, std::string> layerNames(const std::string& path)
+{
+    startGdal();
+    CPLErrorReset();
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    if (!dataset)
+        return path + ": it cannot be opened as a GIS layer" + lastGdalError();
+    std::vector<LayerName> names;
+    for (OGRLayer* layer : dataset->GetLayers())
+        names.push_back({layer->GetName(), isLines(layer->GetGeomType()), isPoints(layer->GetGeomType())});
+    return names;
+}
+
 std::variant<Layer, std::string> readLayer(const std::string& path, const std::string& layerName, bool points)
 {
     startGdal();

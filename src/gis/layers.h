@@ -42,6 +42,15 @@ int pointLayerType(bool withZ);
 // Whether a path is read as a table of text (.csv, .txt) rather than a layer.
 bool isCsvPath(const std::string& path);
 
+// The layers of the dataset at `path` with their kinds, in its order, for
+// a window's list of layers to choose from; an error text when it cannot
+// be opened.
+struct LayerName {
+    std::string name;
+    bool lines = false, points = false;
+};
+std::variant<std::vector<LayerName>, std::string> layerNames(const std::string& path);
+
 // The layer `layerName` of the dataset at `path`, or its only layer of the
 // wanted kind (lines for reaches, points for manholes). An error text when
 // it cannot be read.

@@ -98,28 +98,45 @@ const std::vector<RatingColumn>& ratingColumns()
         {"v/vll", Ninguna, [](const R& r) { return r.vRatio; }},
         {"A/Amax", Ninguna, [](const R& r) { return r.ARatio; }},
         {"Rh/Rhll", Ninguna, [](const R& r) { return r.RhRatio; }},
+        {"tau", Ninguna, [](const R& r) { return r.tau; }, true},
     };
     return columns;
+}
+
+RatingFactors ratingFactors(const units::TablasUnidades& tables, const units::UnidadesActuales& current)
+{
+    return {units::refreshFactors(tables, current), units::stressUnit(current).factor};
+}
+
+std::string columnUnit(const RatingColumn& column, const units::TablasUnidades& tables,
+                       const units::UnidadesActuales& current)
+{
+    if (column.stress)
+        return std::string(units::stressUnit(current).name);
+    if (column.magnitude == units::Magnitud::Ninguna)
+        return {};
+    return units::unitName(tables, current, column.magnitude);
 }
 
 std::string columnHeading(const RatingColumn& column, const units::TablasUnidades& tables,
                           const units::UnidadesActuales& current)
 {
-    if (column.magnitude == units::Magnitud::Ninguna)
-        return std::string(column.key);
-    return std::string(column.key) + " (" + units::unitName(tables, current, column.magnitude) + ")";
+    const std::string unit = columnUnit(column, tables, current);
+    return unit.empty() ? std::string(column.key) : std::string(column.key) + " (" + unit + ")";
 }
 
-double columnValue(const RatingColumn& column, const engine::ElementRow& row, const units::FactoresUnidad& factors)
+double columnValue(const RatingColumn& column, const engine::ElementRow& row, const RatingFactors& factors)
 {
     const double value = column.value(row);
-    return column.magnitude == units::Magnitud::Ninguna ? value : value * factors[column.magnitude];
+    if (column.stress)
+        return value * factors.stress;
+    return column.magnitude == units::Magnitud::Ninguna ? value : value * factors.factors[column.magnitude];
 }
 
 std::string ratingTableCsv(const RatingTable& table, const units::TablasUnidades& tables,
                            const units::UnidadesActuales& current, const sheet::NumberFormat& format, char separator)
 {
-    const units::FactoresUnidad factors = units::refreshFactors(tables, current);
+    const RatingFactors factors = ratingFactors(tables, current);
     auto cell = [separator](const std::string& text) { return text::csvCell(text, separator); };
     std::string out;
     for (const RatingColumn& column : ratingColumns())

@@ -48,21 +48,35 @@ RatingOutcome buildRatingTable(const engine::HojaCalculo& shown, bool dischargeG
                                const units::FactoresUnidad& factors, int points = kDefaultRatingPoints);
 
 // One column of the table: its key, the magnitude its unit follows
-// (Ninguna: a ratio or a number without unit) and the value of a row in
-// calculation units.
+// (Ninguna: a ratio or a number without unit, or the shear stress, whose
+// unit follows the system of the lengths: units::stressUnit) and the value
+// of a row in calculation units.
 struct RatingColumn {
     std::string_view key;
     units::Magnitud magnitude;
     double (*value)(const engine::ElementRow&);
+    bool stress = false; // the boundary shear stress
 };
 const std::vector<RatingColumn>& ratingColumns();
+
+// The factors from calculation units to the shown ones, the shear stress's
+// among them.
+struct RatingFactors {
+    units::FactoresUnidad factors;
+    double stress = 1;
+};
+RatingFactors ratingFactors(const units::TablasUnidades& tables, const units::UnidadesActuales& current);
+
+// The unit of a column ("m", "N/m²"), empty for a ratio.
+std::string columnUnit(const RatingColumn& column, const units::TablasUnidades& tables,
+                       const units::UnidadesActuales& current);
 
 // "y (m)", "Q/Qll", ...: the column's key with its unit.
 std::string columnHeading(const RatingColumn& column, const units::TablasUnidades& tables,
                           const units::UnidadesActuales& current);
 
 // The value of a row in a column, in the shown units.
-double columnValue(const RatingColumn& column, const engine::ElementRow& row, const units::FactoresUnidad& factors);
+double columnValue(const RatingColumn& column, const engine::ElementRow& row, const RatingFactors& factors);
 
 // The table as CSV (RFC 4180): a header row, then a row per depth with the
 // mark last; numbers with 15 significant digits and the format's decimal

@@ -14,7 +14,7 @@ using engine::FrictionLaw;
 
 constexpr std::size_t kLeadingFields = 6; // method, friction, status, units, Titulo, TipoFlujo
 constexpr std::size_t kNumericFields = 33;
-constexpr std::size_t kMaxFields = kLeadingFields + kNumericFields + 2;
+constexpr std::size_t kMaxFields = kLeadingFields + kNumericFields + 3;
 
 struct FieldList {
     std::array<SheetField, kMaxFields> fields{};
@@ -38,6 +38,7 @@ FieldList buildFields(FrictionLaw law)
     if (!manning)
         push({"nu", SheetFieldKind::Viscosity, &engine::HojaCalculo::nu});
     push({"y2", SheetFieldKind::SecondDepth});
+    push({"tau", SheetFieldKind::ShearStress});
     return list;
 }
 
@@ -99,6 +100,10 @@ std::vector<SheetValue> sheetValues(const engine::HojaCalculo& record, const she
             // is one.
             if (result.outcome == sheet::Outcome::Calculated && result.secondDepth)
                 add(values, field.key, double{*result.secondDepth});
+            break;
+        case SheetFieldKind::ShearStress:
+            if (result.outcome == sheet::Outcome::Calculated && result.shearStress)
+                add(values, field.key, *result.shearStress * units::stressUnit(current).factor);
             break;
         }
     }

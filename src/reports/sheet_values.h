@@ -29,6 +29,7 @@ enum class SheetFieldKind {
     Number,      // a numeric field of the record, in its shown unit
     Viscosity,   // nu (m2/s), under Prandtl–Colebrook only
     SecondDepth, // y2, the other normal depth (shown depth unit), where there is one
+    ShearStress, // tau, the boundary shear stress (units::stressUnit), after a calculation
 };
 
 struct SheetField {
@@ -39,7 +40,7 @@ struct SheetField {
 
 // The fields of a sheet under `law`, in their order: method, friction,
 // status, units, Titulo, TipoFlujo, the thirty-three numbers (the law's
-// roughness and residual among them), nu, y2. Under Manning there is no
+// roughness and residual among them), nu, y2, tau. Under Manning there is no
 // friction and no nu.
 std::span<const SheetField> sheetFields(engine::FrictionLaw law);
 
@@ -51,7 +52,8 @@ struct SheetValue {
 };
 
 // The values of `record` (shown units) after `result`: every field of
-// sheetFields, y2 only where the calculation found a second depth.
+// sheetFields, y2 only where the calculation found a second depth, tau only
+// after a calculation.
 std::vector<SheetValue> sheetValues(const engine::HojaCalculo& record, const sheet::CalculationResult& result,
                                     const units::TablasUnidades& tables, const units::UnidadesActuales& current);
 

@@ -110,6 +110,16 @@ std::optional<double> secondDepth(const HojaCalculo& shown, const units::Factore
     return *y2 * factors[units::Magnitud::Calado];
 }
 
+// The boundary shear stress of a calculated record (N/m2), from the values
+// as shown, as the other depth is.
+std::optional<double> shearStress(const HojaCalculo& shown, const units::FactoresUnidad& factors)
+{
+    HojaCalculo h = shown;
+    if (!toCalculationUnits(h, factors))
+        return std::nullopt;
+    return engine::TensionTangencial(h.Rh, h.i);
+}
+
 } // namespace
 
 CalculationResult runCalculation(HojaCalculo& record, int method, const units::FactoresUnidad& factors)
@@ -166,6 +176,7 @@ CalculationResult runCalculation(HojaCalculo& record, int method, const units::F
     r.method = number;
     r.status = std::string(status::kCalculated);
     r.secondDepth = secondDepth(record, factors);
+    r.shearStress = shearStress(record, factors);
     r.given = givenValues(given, number);
     return r;
 }

@@ -65,6 +65,9 @@ struct CalculationResult {
     // After a calculation whose discharge is between Qll and Qmax: the
     // other depth that carries it uniformly, in the shown depth unit.
     std::optional<double> secondDepth;
+    // After a calculation: the boundary shear stress of the flow,
+    // rho g Rh i, in N/m2 (shown in the stress unit of units::stressUnit).
+    std::optional<double> shearStress;
     // The method's given values as they were read, in the order of its
     // input rows: a method may rewrite one of them with the value it finds
     // (method 1 the discharge, with the one at the depth found), and a

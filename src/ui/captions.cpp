@@ -23,7 +23,8 @@ constexpr ButtonText kButtons[kButtonCount] = {
 
 std::string_view actionName(Action action)
 {
-    constexpr std::string_view kNames[kActionCount] = {"ActionChart", "ActionBatch", "ActionPdf", "ActionSize"};
+    constexpr std::string_view kNames[kActionCount] = {"ActionChart", "ActionBatch", "ActionPdf", "ActionSize",
+                                                       "ActionNetwork"};
     return kNames[static_cast<int>(action)];
 }
 
@@ -35,6 +36,7 @@ std::string_view actionCaption(Action action, Language language)
         {"Lote (CSV)", "Batch (CSV)"},
         {"Hoja PDF", "PDF sheet"},
         {"Dimensionar", "Size"},
+        {"Red", "Network"},
     };
     return sheet::textIn(kCaptions[static_cast<int>(action)], language);
 }

@@ -34,12 +34,13 @@ inline constexpr int kButtonCount = 10;
 // window: they open windows and files of their own and change nothing of
 // the sheet.
 enum class Action {
-    Chart, // the hydraulic-elements chart
-    Batch, // a whole network from a spreadsheet file
-    Pdf,   // the calculation sheet as a PDF page
-    Size,  // size a reach: the smallest egg of a series that carries Q
+    Chart,   // the hydraulic-elements chart
+    Batch,   // a whole network from a spreadsheet file
+    Pdf,     // the calculation sheet as a PDF page
+    Size,    // size a reach: the smallest egg of a series that carries Q
+    Network, // design a network of reaches: the network window
 };
-inline constexpr int kActionCount = 4;
+inline constexpr int kActionCount = 5;
 
 std::string_view actionName(Action action); // the control name, e.g. "ActionChart"
 std::string_view actionCaption(Action action, Language language);

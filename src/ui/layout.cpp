@@ -104,6 +104,7 @@ std::vector<PlacedControl> buildLayout()
     add("ActionChart", 9675, 8700, 3300, 360);
     add("ActionBatch", 9675, 9120, 1620, 360);
     add("ActionPdf", 11355, 9120, 1620, 360);
+    add("ActionNetwork", 9675, 9540, 3300, 360);
     return c;
 }
 

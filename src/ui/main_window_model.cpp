@@ -625,6 +625,37 @@ void MainWindowModel::useSizing(const SizedReach& reach, const std::string& roug
     notify();
 }
 
+void MainWindowModel::useDesignedReach(double WN, double roughness, double slope, double Q,
+                                       engine::FrictionLaw friction)
+{
+    if (m_unitsOpen)
+        return;
+    if (m_session.record.friction != friction)
+        chooseFriction(static_cast<int>(friction));
+    chooseMethod(1);
+    int sizeIndex = 0;
+    for (int k = 1; k < static_cast<int>(kSizeEntries.size()); ++k)
+        if (std::fabs(standardWidth(k) - WN) < 1e-9 * WN)
+            sizeIndex = k;
+    const units::FactoresUnidad shown = factors();
+    auto text = [this](double value) {
+        // Twelve significant digits: the design's values as a user would
+        // type them, without the last bits' noise.
+        const double scale = value != 0 ? std::pow(10.0, 11 - std::floor(std::log10(std::fabs(value)))) : 1.0;
+        return sheet::generalNumberText(std::round(value * scale) / scale, m_format);
+    };
+    if (sizeIndex > 0)
+        chooseSize(sizeIndex);
+    else
+        editBox(sheet::kWidthRow, text(WN * shown[units::Magnitud::Geometria]));
+    editBox(4,
+            text(friction == engine::FrictionLaw::Manning ? roughness : roughness * shown[units::Magnitud::Geometria]));
+    editBox(3, text(slope * shown[units::Magnitud::Pendiente]));
+    editBox(5, text(Q * shown[units::Magnitud::Caudal]));
+    m_sizedReach.reset();
+    notify();
+}
+
 bool MainWindowModel::calculatedSizedReach() const
 {
     if (!m_sizedReach || m_lastResult.outcome != sheet::Outcome::Calculated || m_lastResult.method != 1 ||

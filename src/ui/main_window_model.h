@@ -188,6 +188,11 @@ class MainWindowModel {
     // discharge as typed there, ready for "Cálculo".
     void useSizing(const SizedReach& reach, const std::string& roughness, const std::string& slope,
                    const std::string& discharge);
+    // "Usar en la hoja" in the network window: method 1 with a designed
+    // reach's width (through the size list where it is one of its sizes),
+    // roughness (n, or kb in m), slope (m/m) and design discharge (m3/s),
+    // shown in the window's units, under the law it was designed with.
+    void useDesignedReach(double WN, double roughness, double slope, double Q, engine::FrictionLaw friction);
     const std::optional<SizedReach>& sizedReach() const { return m_sizedReach; }
     // Whether the last calculation is the sized reach's, whatever units are
     // shown now: its sheet then adds the design block.

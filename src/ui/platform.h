@@ -3,6 +3,7 @@
 // replace: the user's number and date conventions, opening a document with
 // its default handler, the help page's address.
 
+#include "drawing/long_profile.h"
 #include "reports/report.h"
 #include "sheet/number_text.h"
 #include "units/unit_tables.h"
@@ -68,6 +69,16 @@ class PlatformServices {
     // Letter in a US locale) at `path`; false when it could not be written,
     // an old file there being left as it was.
     virtual bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) = 0;
+
+    // Writes a network's long profile at `path` by its extension (.pdf,
+    // .svg, .png); the reason when it could not.
+    virtual std::optional<std::string> writeLongProfile(const drawing::LongProfile& profile,
+                                                        const std::string& path) = 0;
+
+    // The user's settings that outlive the session (a network's column
+    // mapping): the value stored under `key`, empty when none.
+    virtual std::string setting(const std::string& key) const = 0;
+    virtual void storeSetting(const std::string& key, const std::string& value) = 0;
 };
 
 } // namespace tubrix::ui

@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tubrix::web {
@@ -33,6 +35,18 @@ class PagePlatform : public ui::PlatformServices {
     std::optional<ui::ChosenEntries> chooseUnits(const ui::UnitsChoice&) override { return std::nullopt; }
     bool setClipboardText(const std::string& text) override;
     bool writeCalculationSheet(const reports::ReportSource&, const std::string&) override { return false; }
+    std::optional<std::string> writeLongProfile(const drawing::LongProfile&, const std::string&) override
+    {
+        return "not in the browser";
+    }
+    // Settings live as long as the page: a browser's storage is the page's
+    // own business, not the model's.
+    std::string setting(const std::string& key) const override
+    {
+        const auto found = m_settings.find(key);
+        return found == m_settings.end() ? std::string() : found->second;
+    }
+    void storeSetting(const std::string& key, const std::string& value) override { m_settings[key] = value; }
 
     std::string takeClipboard();
 
@@ -43,6 +57,7 @@ class PagePlatform : public ui::PlatformServices {
     reports::CalendarDate m_today;
     std::string m_shortDate;
     std::string m_clipboard;
+    std::map<std::string, std::string> m_settings;
 };
 
 class PageSession {

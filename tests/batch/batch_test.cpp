@@ -111,7 +111,7 @@ TEST_F(Batch, ARefusedRowSaysWhyAndTheRunGoesOn)
         EXPECT_NE(lines[line].find("," + status + ","), std::string::npos) << lines[line];
     }
     // A refused row carries no numbers at all.
-    EXPECT_TRUE(lines[2].ends_with("Capacidad insuficiente,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"));
+    EXPECT_TRUE(lines[2].ends_with("Capacidad insuficiente,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"));
     EXPECT_EQ(s.rows, 8);
     EXPECT_EQ(s.calculated, 2);
     EXPECT_EQ(s.refused.at("Capacidad insuficiente"), 1);

@@ -235,8 +235,10 @@ TEST(ColumnRun, BothLawsInOneRun)
     const auto at = [&](std::string_view key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
     EXPECT_EQ(at("kb"), at("n") + 1);
     EXPECT_EQ(at("ResColebrook"), at("ResManning") + 1);
-    EXPECT_EQ(keys.back(), "y2");
-    EXPECT_EQ(keys[keys.size() - 2], "nu");
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.back(), "tau");
+    EXPECT_EQ(keys[keys.size() - 2], "y2");
+    EXPECT_EQ(keys[keys.size() - 3], "nu");
     columns.expectRowIsOneCalculation(0);
     columns.expectRowIsOneCalculation(1);
     EXPECT_TRUE(std::isnan(columns.value(0, "kb")));

@@ -109,7 +109,7 @@ TEST_F(FrictionBatch, TheRunsLawAndTemperatureAndItsColumns)
     EXPECT_NE(columns.find(",kb (mm),"), std::string::npos) << columns;
     EXPECT_NE(columns.find(",ResColebrook (%),"), std::string::npos) << columns;
     EXPECT_EQ(columns.find(",n calculated,"), std::string::npos) << columns;
-    EXPECT_TRUE(columns.ends_with(",y2 (m),friction,nu (m²/s)")) << columns;
+    EXPECT_TRUE(columns.ends_with(",y2 (m),tau (N/m²),friction,nu (m²/s)")) << columns;
     const std::vector<nlohmann::json> rows = runJson(input, colebrook);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["y"].get<double>(), single(engine::FrictionLaw::Colebrook, 1.5, 1.0e-6).y);

@@ -287,7 +287,9 @@ TEST(HostileBatch, ColumnsNameTheirUnits)
     const BatchRun ascii = run("method,WN (MM),n,i (%),Q (M3/S),A (CM2)\n1,1000,0.013,0.1,1,\n");
     ASSERT_TRUE(ascii.summary.readable) << ascii.summary.fileError;
     EXPECT_EQ(ascii.summary.calculated, 1);
-    EXPECT_EQ(ascii.records[0].back(), "y2 (m)");
+    ASSERT_GE(ascii.records[0].size(), 2u);
+    EXPECT_EQ(ascii.records[0][ascii.records[0].size() - 2], "y2 (m)");
+    EXPECT_EQ(ascii.records[0].back(), "tau (N/m²)");
     EXPECT_NE(std::find(ascii.records[0].begin(), ascii.records[0].end(), "A (cm²)"), ascii.records[0].end());
 }
 

@@ -127,7 +127,9 @@ TEST(TubrixCli, JsonHasEveryFieldAndReadsBackTheSameDoubles)
     ASSERT_TRUE(j.contains("y2"));
     EXPECT_GT(j["y2"].get<double>(), j["yQmax"].get<double>());
     EXPECT_LT(j["y2"].get<double>(), 1.5);
-    EXPECT_EQ(j.size(), 3u + 2u + 33u + 1u);
+    // The shear stress rho g Rh i, from Rh in mm and i in %.
+    EXPECT_NEAR(j["tau"].get<double>(), 9810 * j["Rh"].get<double>() / 1000 * j["i"].get<double>() / 100, 1e-12);
+    EXPECT_EQ(j.size(), 3u + 2u + 33u + 1u + 1u);
     // Half full, one depth carries the discharge: no such key.
     const CliRun half = run({"calc", "--method", "5", "--json", "WN=1000", "n=0.013", "i=0.1", "y=0.75"});
     EXPECT_FALSE(nlohmann::json::parse(half.out).contains("y2"));
@@ -180,8 +182,9 @@ TEST(TubrixCliCurve, RatingTableRowsMarksAndForms)
     // CSV for both kinds of spreadsheet.
     const CliRun point = run({"curve", "--csv", "--points", "3", "WN=1000", "n=0.013", "i=0.1"});
     ASSERT_EQ(point.status, 0);
-    EXPECT_EQ(point.out.substr(0, point.out.find("\r\n")),
-              "y (m),y/HN,A (m²),Pm (mm),Rh (mm),T (m),v (m/s),Q (m³/s),F,E (m),Q/Qll,v/vll,A/Amax,Rh/Rhll,mark");
+    EXPECT_EQ(
+        point.out.substr(0, point.out.find("\r\n")),
+        "y (m),y/HN,A (m²),Pm (mm),Rh (mm),T (m),v (m/s),Q (m³/s),F,E (m),Q/Qll,v/vll,A/Amax,Rh/Rhll,tau (N/m²),mark");
     EXPECT_NE(point.out.find("\r\n0.75,0.5,0.50932028122196"), std::string::npos) << point.out;
     const CliRun comma = run({"curve", "--csv", "--decimal", "comma", "--points", "3", "WN=1000", "n=0.013", "i=0.1"});
     EXPECT_NE(comma.out.find("\r\n0,75;0,5;0,50932028122196"), std::string::npos) << comma.out;
@@ -189,7 +192,11 @@ TEST(TubrixCliCurve, RatingTableRowsMarksAndForms)
     const CliRun feet =
         run({"curve", "--json", "--units", "4,3,4,4,5,3", "--points", "2", "WN=3.2808", "n=0.013", "i=0.001"});
     ASSERT_EQ(feet.status, 0) << feet.err;
-    EXPECT_EQ(nlohmann::json::parse(feet.out)["units"][3], "ft");
+    const nlohmann::json inFeet = nlohmann::json::parse(feet.out);
+    EXPECT_EQ(inFeet["units"][3], "ft");
+    // In lbf/ft²: water weighs 62.43 lbf/ft³; Rh in ft, i in ft/ft.
+    const nlohmann::json& full = inFeet["rows"].back();
+    EXPECT_NEAR(full["tau"].get<double>(), 62.43 * full["Rh"].get<double>() * 0.001, 1e-3 * full["tau"].get<double>());
 }
 
 TEST(TubrixCliCurve, RefusesWhatTheMethodsRefuse)

@@ -104,7 +104,7 @@ def test_other_units_and_a_viscosity_column():
     Q = np.array([20.0, 35.3, 44.1, 80.0])
     nu = np.array([1.0e-6, 1.31e-6, 1.5e-6, 1.31e-6])
     result = tubrix.calc_many(1, units="4,3,5,4,5,3", friction="colebrook", WN=39.37, kb=0.06, i=0.001, Q=Q, nu=nu)
-    assert list(result)[-2:] == ["nu", "y2"]
+    assert list(result)[-3:] == ["nu", "y2", "tau"]
     for k in range(4):
         expected = one(1, "colebrook", {"WN": 39.37, "kb": 0.06, "i": 0.001, "Q": Q[k], "nu": nu[k]}, units="4,3,5,4,5,3")
         assert_row_is_calc(result, k, expected)

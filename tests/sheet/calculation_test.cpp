@@ -82,6 +82,36 @@ TEST_F(Calculation, Method1InOtherUnits)
     EXPECT_NEAR(h.Amax, 1.148533 * 10.76391045, 6e-6);
 }
 
+// The boundary shear stress rho g Rh i of the flow found, checked through
+// Manning's law instead of the hydraulic radius: Rh = (v n / sqrt(i))^(3/2).
+TEST_F(Calculation, ShearStressOfTheFlowInNewtonsPerSquareMetre)
+{
+    struct Case {
+        int geometry, velocity, slope; // unit positions
+        double WN, i, Q;               // in those units (Q in m3/s)
+        double metresPerSecond;        // of a shown velocity unit
+        double perUnitSlope;           // m/m of a shown slope unit
+    };
+    for (const Case c : {Case{3, 1, 2, 1000, 0.1, 1, 1, 0.01}, Case{4, 3, 1, 3.28084, 0.002, 0.5, 0.3048, 1}}) {
+        SCOPED_TRACE(c.geometry);
+        current = units::UnidadesActuales{};
+        ASSERT_TRUE(current.set(tables, units::Magnitud::Geometria, c.geometry));
+        ASSERT_TRUE(current.set(tables, units::Magnitud::Velocidad, c.velocity));
+        ASSERT_TRUE(current.set(tables, units::Magnitud::Pendiente, c.slope));
+        HojaCalculo h{.WN = c.WN, .n = 0.013, .i = c.i, .Q = c.Q};
+        const CalculationResult r = runCalculation(h, 1, factors());
+        ASSERT_EQ(r.outcome, Outcome::Calculated);
+        ASSERT_TRUE(r.shearStress);
+        const double i = c.i * c.perUnitSlope;
+        const double Rh = std::pow(h.v * c.metresPerSecond * 0.013 / std::sqrt(i), 1.5);
+        // To the searches' tolerance: v and Rh agree with Manning's law that far.
+        EXPECT_NEAR(*r.shearStress, 1000 * 9.81 * Rh * i, 1e-7 * *r.shearStress);
+    }
+    current = units::UnidadesActuales{};
+    HojaCalculo refused{.WN = 1000, .n = 0.013, .i = 0.1, .Q = 50}; // beyond the section's capacity
+    EXPECT_FALSE(runCalculation(refused, 1, factors()).shearStress);
+}
+
 TEST_F(Calculation, NoMethodLeavesTheRecordInShownUnits)
 {
     for (int method : {0, -1, 14, 100}) {

@@ -5,6 +5,7 @@
 #include "ui/platform.h"
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,23 @@ class FakePlatform : public PlatformServices {
         return sheetWorks && source.status == "Cálculo realizado";
     }
 
+    std::optional<std::string> writeLongProfile(const drawing::LongProfile& profile, const std::string& path) override
+    {
+        profiles.push_back(profile.title + " -> " + path);
+        if (!profileWorks)
+            return std::string("cannot be written");
+        return std::nullopt;
+    }
+    std::string setting(const std::string& key) const override
+    {
+        const auto found = settings.find(key);
+        return found == settings.end() ? std::string() : found->second;
+    }
+    void storeSetting(const std::string& key, const std::string& value) override { settings[key] = value; }
+
+    std::vector<std::string> profiles; // "title -> path" of each long profile written
+    bool profileWorks = true;
+    std::map<std::string, std::string> settings;
     std::vector<std::string> opened;
     std::vector<std::string> sheets;        // "title -> path" of each sheet written
     std::vector<std::string> sheetStatuses; // the status its source gave

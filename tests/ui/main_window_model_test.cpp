@@ -569,7 +569,7 @@ TEST_F(MainWindowWithComma, SecondDepthNoteInTheUsersUnitsAndMark)
 // the right: inside the window, over no other control.
 TEST(Layout, AddedControlsSitClearOfEveryOther)
 {
-    const std::set<std::string> added = {"ActionChart", "ActionBatch", "ActionPdf", "SecondDepthNote"};
+    const std::set<std::string> added = {"ActionChart", "ActionBatch", "ActionPdf", "ActionNetwork", "SecondDepthNote"};
     auto overlap = [](const TwipRect& a, const TwipRect& b) {
         return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
                b.top < a.top + a.height;

@@ -9,7 +9,11 @@ The same engine, checks, status texts and numbers as ``tubrix-cli``:
 - ``calc_frame(df)``: a pandas DataFrame of reaches in, a DataFrame of
   results out (also through ``dask.dataframe.map_partitions``);
 - ``curve(WN, n, i)``: the rating table of a section, as ``tubrix-cli curve``;
-- ``open_file(path)``: a calculation file's sheet, as ``tubrix-cli open --json``.
+- ``open_file(path)``: a calculation file's sheet, as ``tubrix-cli open --json``;
+- ``size(Q=..., n=..., i=...)``: the smallest standard egg that carries Q,
+  with the checks, as ``tubrix-cli size --json``;
+- ``design_network(reaches, nodes)``: a network of reaches sized and
+  levelled from DataFrames or GeoDataFrames, as ``tubrix-cli network``.
 
 Values are in the units of the ``units`` argument, written as for
 ``tubrix-cli --units``: six unit positions for discharge, velocity,
@@ -32,7 +36,19 @@ import numpy as np
 from . import _tubrix
 
 __version__ = _tubrix.__version__
-__all__ = ["CALCULATED", "Refused", "calc", "calc_frame", "calc_many", "curve", "open_file"]
+__all__ = [
+    "CALCULATED",
+    "Cancelled",
+    "NetworkDesign",
+    "Refused",
+    "calc",
+    "calc_frame",
+    "calc_many",
+    "curve",
+    "design_network",
+    "open_file",
+    "size",
+]
 
 #: The status of a calculation that was done: "Cálculo realizado". Status
 #: texts are Spanish in both languages, as on the command line.
@@ -286,8 +302,9 @@ calc.__doc__ = (
 Returns a dict with the keys and values of ``tubrix-cli calc --method M
 --json`` for the same fields, to the bit: "method", ("friction"), "status",
 "units", "Titulo", "TipoFlujo", the 33 numbers of the sheet in the chosen
-units, ("nu") and "y2" where the discharge also flows uniformly at a second
-depth.
+units, ("nu"), "y2" where the discharge also flows uniformly at a second
+depth, and "tau", the boundary shear stress rho g Rh i (N/m², or lbf/ft²
+where the lengths are U.S. units).
 
 method: 1 to 13. friction: "manning" (default), "colebrook" or
 "colebrook-dwa". temperature: the water's temperature in °C (0 to 100),
@@ -322,8 +339,8 @@ Returns a dict of arrays, one value per row in the input's order:
 "status" (the status texts, CALCULATED where the row was calculated),
 "TipoFlujo" (None where refused), then every computed field as float64, NaN
 where the row was refused or the law has no such value (n under
-Prandtl-Colebrook, kb under Manning), and "y2" (NaN where there is no second
-depth). Row k holds what calc() gives for the values of row k.
+Prandtl-Colebrook, kb under Manning), "y2" (NaN where there is no second
+depth) and "tau" (the boundary shear stress). Row k holds what calc() gives for the values of row k.
 
 A refused row never raises: its status says why, as calc's Refused would,
 or as a batch says it of a cell: a NaN or an infinity in a value that the
@@ -358,7 +375,7 @@ named by the fields (WN, n, i, Q, y, v, F, PorcY, kb, nu, ...), a column
 "friction" with the laws' names; any other columns (an id, a street, the
 geometry of a GIS layer) are carried through unchanged, in their order and
 with the frame's index. The computed columns follow them, as calc_many
-returns them: "status", "TipoFlujo", every computed field and "y2"; a
+returns them: "status", "TipoFlujo", every computed field, "y2" and "tau"; a
 carried column named as one of them gives way. The field columns must be
 numeric (pandas' nullable types too); their missing values count as NaN
 (see calc_many). ``attrs["units"]`` of the result names the six units.
@@ -395,3 +412,5 @@ Returns the same dict as calc(). Raises FileNotFoundError or PermissionError
 for a file that is not there or not readable, ValueError for one that is not
 a calculation file, and Refused when its calculation is refused.
 """
+
+from ._design import Cancelled, NetworkDesign, design_network, size  # noqa: E402

@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Iterable, Literal, Sequence, TypeVar, Union
+from typing import Any, Callable, Iterable, Literal, NamedTuple, Sequence, TypeVar, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -63,3 +63,57 @@ def curve(
     temperature: float | None = ...,
 ) -> dict[str, Any]: ...
 def open_file(path: str | bytes | PathLike[str] | PathLike[bytes]) -> dict[str, Any]: ...
+
+class Cancelled(Exception): ...
+
+class NetworkDesign(NamedTuple):
+    reaches: Any
+    nodes: Any
+    all_hold: bool
+
+def size(
+    *,
+    units: _Units = ...,
+    lang: Literal["es", "en"] = ...,
+    friction: _Law = ...,
+    temperature: float | None = ...,
+    max_filling: float | None = ...,
+    vmin: float | None = ...,
+    vmax: float | None = ...,
+    taumin: float | None = ...,
+    sizes: Sequence[_Number] | None = ...,
+    criteria: str | PathLike[str] | None = ...,
+    **fields: _Number,
+) -> dict[str, Any]: ...
+def design_network(
+    reaches: Any,
+    nodes: Any = ...,
+    *,
+    units: _Units = ...,
+    friction: _Law = ...,
+    snap: float | None = ...,
+    threads: int | None = ...,
+    lines: Sequence[Sequence[Sequence[float]] | None] | None = ...,
+    points: Sequence[Sequence[float] | None] | None = ...,
+    metres_per_unit: float = ...,
+    geographic: bool = ...,
+    progress: Callable[[int, int], bool | None] | None = ...,
+    criteria: str | PathLike[str] | None = ...,
+    per_capita: float | None = ...,
+    return_factor: float | None = ...,
+    peak: str | float | None = ...,
+    qmin_floor: float | None = ...,
+    cover: float | None = ...,
+    min_drop: float | None = ...,
+    min_slope: float | None = ...,
+    max_drop: float | None = ...,
+    max_depth: float | None = ...,
+    max_filling: float | None = ...,
+    vmin: float | None = ...,
+    vmax: float | None = ...,
+    taumin: float | None = ...,
+    sizes: Sequence[_Number] | None = ...,
+    n: float | None = ...,
+    kb: float | None = ...,
+    temperature: float | None = ...,
+) -> NetworkDesign: ...

@@ -3,6 +3,7 @@
 #include "ui/layout.h"
 #include "ui/qt/chart_window.h"
 #include "ui/qt/fonts.h"
+#include "ui/qt/network_window.h"
 #include "ui/qt/section_view.h"
 #include "ui/qt/sizing_dialog.h"
 #include "ui/qt/twips.h"
@@ -270,6 +271,7 @@ void MainWindow::build()
     connect(makeAction(Action::Batch), &QPushButton::clicked, this, [this] { runBatch(); });
     connect(makeAction(Action::Pdf), &QPushButton::clicked, this, [this] { m_model.savePdf(); });
     connect(makeAction(Action::Size), &QPushButton::clicked, this, [this] { showSizing(); });
+    connect(makeAction(Action::Network), &QPushButton::clicked, this, [this] { showNetwork(); });
 
     auto makeList = [this](const char* name, const std::vector<std::string>& entries,
                            void (MainWindowModel::*choose)(int)) {
@@ -357,6 +359,19 @@ void MainWindow::showSizing()
     dialog.exec();
 }
 
+void MainWindow::showNetwork()
+{
+    // One network window for the session: closed and opened again, it
+    // shows the network and criteria it had.
+    if (!m_networkWindow) {
+        m_networkModel = std::make_unique<NetworkWindowModel>(m_model, m_platform);
+        m_networkWindow = std::make_unique<NetworkWindow>(*m_networkModel, this);
+    }
+    m_networkWindow->show();
+    m_networkWindow->raise();
+    m_networkWindow->activateWindow();
+}
+
 void MainWindow::buildFriction()
 {
     auto label = [this](const char* name) {
@@ -419,6 +434,8 @@ void MainWindow::renderFriction()
 
 void MainWindow::render()
 {
+    if (m_networkModel)
+        m_networkModel->mainWindowChanged();
     renderFriction();
     setWindowTitle(qs(m_model.windowCaption()));
     m_subtitle->setText(qs(m_model.subtitleText()));

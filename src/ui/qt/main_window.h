@@ -20,6 +20,8 @@ class QPushButton;
 namespace tubrix::ui {
 
 class ChartWindow;
+class NetworkWindow;
+class NetworkWindowModel;
 class SectionView;
 class UnitsDialog;
 class UnitsWindowModel;
@@ -51,6 +53,7 @@ class MainWindow : public QWidget {
     void showChart();
     void runBatch();
     void showSizing();
+    void showNetwork();
     void buildFriction();
     void renderFriction();
 
@@ -66,6 +69,8 @@ class MainWindow : public QWidget {
     std::map<Button, QPushButton*> m_buttons;
     std::map<Action, QPushButton*> m_actions;
     std::unique_ptr<ChartWindow> m_chartWindow;
+    std::unique_ptr<NetworkWindowModel> m_networkModel;
+    std::unique_ptr<NetworkWindow> m_networkWindow;
     QComboBox* m_methods = nullptr;
     QComboBox* m_sizes = nullptr;
     QComboBox* m_languages = nullptr;

@@ -2,6 +2,7 @@
 
 #include "files/help_page.h"
 #include "print/calculation_sheet.h"
+#include "print/profile_painter.h"
 #include "ui/file_names.h"
 
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -147,6 +149,22 @@ bool QtPlatformServices::setClipboardText(const std::string& text)
 bool QtPlatformServices::writeCalculationSheet(const reports::ReportSource& source, const std::string& path)
 {
     return print::writeCalculationSheet(source, print::paperFor(QLocale::system()), path);
+}
+
+std::optional<std::string> QtPlatformServices::writeLongProfile(const drawing::LongProfile& profile,
+                                                                const std::string& path)
+{
+    return print::writeLongProfile(profile, path);
+}
+
+std::string QtPlatformServices::setting(const std::string& key) const
+{
+    return QSettings("Tubrix", "Tubrix").value(QString::fromStdString(key)).toString().toStdString();
+}
+
+void QtPlatformServices::storeSetting(const std::string& key, const std::string& value)
+{
+    QSettings("Tubrix", "Tubrix").setValue(QString::fromStdString(key), QString::fromStdString(value));
 }
 
 } // namespace tubrix::ui

@@ -28,6 +28,10 @@ class QtPlatformServices : public PlatformServices {
     std::optional<ChosenEntries> chooseUnits(const UnitsChoice& choice) override;
     bool setClipboardText(const std::string& text) override;
     bool writeCalculationSheet(const reports::ReportSource& source, const std::string& path) override;
+    std::optional<std::string> writeLongProfile(const drawing::LongProfile& profile, const std::string& path) override;
+    // QSettings of the organisation and application "Tubrix".
+    std::string setting(const std::string& key) const override;
+    void storeSetting(const std::string& key, const std::string& value) override;
 
     // The window the file dialogs belong to.
     void setDialogParent(QWidget* parent) { m_parent = parent; }
