@@ -4,6 +4,7 @@
 // reach its tolerance) with the program's solvers next to the plain counted
 // loops. After the table, the ratio plain / program of each worst case.
 
+#include "bench/typical_inputs.h"
 #include "engine/fault.h"
 #include "engine/methods.h"
 #include "engine/sizing.h"
@@ -22,17 +23,8 @@ namespace {
 
 using tubrix::engine::HojaCalculo;
 
-// Typical inputs of each method (calculation units): a 1 m ovoid running
-// about three quarters full.
-const HojaCalculo kTypical[13] = {
-    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .Q = 1},     HojaCalculo{.WN = 1, .n = 0.013, .y = 1.1, .Q = 1},
-    HojaCalculo{.WN = 1, .i = 0.001, .y = 1.1, .Q = 1},       HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .v = 1.16},
-    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .y = 1.1},   HojaCalculo{.WN = 1, .i = 0.001, .y = 1.1, .v = 1.16},
-    HojaCalculo{.WN = 1, .n = 0.013, .y = 1.1, .v = 1.16},    HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .F = 0.4},
-    HojaCalculo{.WN = 1, .n = 0.013, .v = 1.16, .PorcY = 73}, HojaCalculo{.WN = 1, .n = 0.013, .Q = 1, .PorcY = 73},
-    HojaCalculo{.WN = 1, .i = 0.001, .Q = 1, .PorcY = 73},    HojaCalculo{.WN = 1, .n = 0.013, .i = 0.001, .PorcY = 73},
-    HojaCalculo{.WN = 1, .i = 0.001, .v = 1.16, .PorcY = 73},
-};
+using tubrix::bench::kTypical;
+using tubrix::bench::underColebrook;
 
 void runMethod(benchmark::State& state, int method, HojaCalculo given, const tubrix::engine::SolverSet& solvers)
 {
@@ -46,17 +38,6 @@ void runMethod(benchmark::State& state, int method, HojaCalculo given, const tub
         }
         benchmark::DoNotOptimize(h.yConj);
     }
-}
-
-// The typical inputs under Prandtl–Colebrook: kb = 1.5 mm where n was
-// given.
-HojaCalculo underColebrook(HojaCalculo h)
-{
-    h.friction = tubrix::engine::FrictionLaw::Colebrook;
-    if (h.n > 0)
-        h.kb = 0.0015;
-    h.n = 0;
-    return h;
 }
 
 void registerAll()

@@ -3,11 +3,12 @@
 # every include points down (or sideways, within a floor). The floors, from
 # the bottom:
 #   text, engine, units, sheet, {files, reports, batch, network}, {drawing, gis},
-#   {print, ui}, {ui/qt, cli, python}
+#   {print, ui}, {ui/qt, cli, python, web}
 # The toolkit-free window model (ui) sits beside print; only ui/qt paints.
 # The Python module is a front end beside cli that links no toolkit and no
 # GDAL: it includes neither ui, print, gis nor cli (whose library links Qt
-# for --pdf).
+# for --pdf). The browser page (web) is a front end over the window's
+# model, as ui/qt is, without its toolkit or the printed pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,7 @@ floor() {
     files | reports | batch | network) echo 4 ;;
     drawing | gis) echo 5 ;;
     print | ui) echo 6 ;;
-    ui/qt | cli | python) echo 7 ;;
+    ui/qt | cli | python | web) echo 7 ;;
     *) echo "" ;;
   esac
 }
@@ -48,7 +49,8 @@ while IFS= read -r file; do
     if (( to_floor > from_floor )) || { [[ "$to" == ui/qt && "$from" != ui/qt ]]; } ||
        { [[ "$from" == cli && "$to" == ui* ]]; } || { [[ "$from" == ui && "$to" == print ]]; } ||
        { [[ "$from" == python && ( "$to" == ui* || "$to" == print || "$to" == gis || "$to" == cli ) ]]; } ||
-       { [[ "$to" == python && "$from" != python ]]; }; then
+       { [[ "$to" == python && "$from" != python ]]; } ||
+       { [[ "$from" == web && ( "$to" == print || "$to" == cli || "$to" == gis ) ]]; }; then
       echo "$file includes $header: $to is above $from" >&2
       bad=1
     fi

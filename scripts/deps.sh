@@ -8,13 +8,18 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libfmt-dev libfast-float-dev
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev poppler-utils fonts-dejavu-core
   libgdal-dev
   # The Python module, built for Debian's /usr/bin/python3, and its tests.
   python3-dev pybind11-dev python3-numpy python3-pandas python3-pytest python3-dask python3-distributed
+  # The browser page (emscripten) and its tests under Node and Chromium.
+  emscripten node-acorn nodejs chromium
   "$@"
 )
+# npm comes with a Node.js from NodeSource, whose nodejs package Debian's
+# npm cannot be installed beside: Debian's only where there is none.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -681,59 +681,93 @@ BatchSummary readBatchHeader(std::istream& in, const units::TablasUnidades& tabl
     return readHeader(in, tables, options).summary;
 }
 
-BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
-                      const BatchOptions& options)
-{
-    // This thread and the workers it starts compute at full speed whatever
-    // ran on it before (see engine/vector_state.h).
-    engine::clearUpperVectorState();
-    auto stopRequest = [&options] {
-        return options.stop ? options.stop->load(std::memory_order_relaxed) : StopRequest::None;
-    };
+namespace {
 
-    HeaderRead headerRead = readHeader(in, tables, options);
-    BatchSummary& summary = headerRead.summary;
-    if (headerRead.stoppedBefore) {
-        summary.stopped = true;
-        summary.abandoned = stopRequest() == StopRequest::Abandon;
-        return summary;
+// One run over an input: its header, the rows read into chunks, the
+// chunks' results written in order, the summary. runBatch hands the chunks
+// to threads; SteppedBatch does one per step.
+struct BatchRun {
+    BatchRun(std::istream& input, std::ostream& output, const units::TablasUnidades& unitTables,
+             const BatchOptions& runOptions)
+        : in(input), out(output), tables(unitTables), options(runOptions)
+    {
     }
-    if (!summary.readable)
-        return summary;
 
-    std::vector<std::string> inputNames;
-    for (const Column& column : headerRead.header.columns)
-        inputNames.push_back(column.name);
-    // A friction column may name either law; without one, every row is
-    // the run's.
-    const bool anyLaw = headerRead.header.frictionColumn >= 0;
-    const bool manningRun = options.friction == engine::FrictionLaw::Manning;
-    OutputColumns columns = options.sizing ? namedOutputColumns(inputNames, sizingColumns(tables, summary.units))
-                                           : outputColumns(inputNames, tables, summary.units,
-                                                           {anyLaw || manningRun, anyLaw || !manningRun});
-    summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
-    const Context context{headerRead.header,
-                          options.friction,
-                          options.nu,
-                          tables,
-                          summary.units,
-                          options.sizing ? &*options.sizing : nullptr,
-                          units::refreshFactors(tables, summary.units),
-                          summary.decimal,
-                          RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)};
-    out << context.writer.header();
+    StopRequest stopRequest() const
+    {
+        return options.stop ? options.stop->load(std::memory_order_relaxed) : StopRequest::None;
+    }
 
-    CsvReader reader(in, summary.separator, headerRead.nextLine);
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    struct InFlight {
-        std::future<ChunkResults> results;
-        std::shared_ptr<Chunk> chunk;
-    };
-    std::deque<InFlight> inFlight;
-    std::size_t bytesInFlight = 0;
-    bool inputDone = false;
+    // Reads the header and writes the output's; false when the run ends
+    // there (the file cannot be read, or a stop came first).
+    bool begin()
+    {
+        headerRead = readHeader(in, tables, options);
+        BatchSummary& summary = headerRead.summary;
+        if (headerRead.stoppedBefore) {
+            summary.stopped = true;
+            summary.abandoned = stopRequest() == StopRequest::Abandon;
+            return false;
+        }
+        if (!summary.readable)
+            return false;
+        std::vector<std::string> inputNames;
+        for (const Column& column : headerRead.header.columns)
+            inputNames.push_back(column.name);
+        // A friction column may name either law; without one, every row is
+        // the run's.
+        const bool anyLaw = headerRead.header.frictionColumn >= 0;
+        const bool manningRun = options.friction == engine::FrictionLaw::Manning;
+        OutputColumns columns = options.sizing ? namedOutputColumns(inputNames, sizingColumns(tables, summary.units))
+                                               : outputColumns(inputNames, tables, summary.units,
+                                                               {anyLaw || manningRun, anyLaw || !manningRun});
+        summary.headerNotes.insert(summary.headerNotes.end(), columns.renamed.begin(), columns.renamed.end());
+        context.emplace(Context{headerRead.header, options.friction, options.nu, tables, summary.units,
+                                options.sizing ? &*options.sizing : nullptr,
+                                units::refreshFactors(tables, summary.units), summary.decimal,
+                                RowWriter(std::move(columns), summary.separator, summary.decimal, options.json)});
+        out << context->writer.header();
+        reader.emplace(in, summary.separator, headerRead.nextLine);
+        return true;
+    }
 
-    auto writeResults = [&](const std::vector<RowResult>& results, std::size_t endBytes) {
+    // The next chunk of rows; an empty one when the input has ended or a
+    // stop came.
+    std::shared_ptr<Chunk> readChunk()
+    {
+        BatchSummary& summary = headerRead.summary;
+        auto chunk = std::make_shared<Chunk>();
+        while (!inputDone && chunk->rows.size() < kChunkRows && chunk->heldBytes < kChunkBytes) {
+            // A stop is seen between any two records, blank ones too.
+            if (stopRequest() != StopRequest::None) {
+                summary.stopped = true;
+                inputDone = true;
+                break;
+            }
+            InputRow row;
+            row.read = reader->next(row.fields);
+            row.line = reader->line();
+            if (row.read == CsvReader::Result::End) {
+                // An input cut short by a stop (a pipe whose writer the
+                // same Ctrl-C ended) is no complete run.
+                summary.stopped = stopRequest() != StopRequest::None;
+                inputDone = true;
+                break;
+            }
+            if (row.read == CsvReader::Result::Record && isEmptyRow(row.fields))
+                continue;
+            chunk->heldBytes += heldBytes(row.fields);
+            chunk->rows.push_back(std::move(row));
+            if (chunk->rows.back().read == CsvReader::Result::Incomplete)
+                inputDone = true;
+        }
+        chunk->endBytes = reader->bytesRead();
+        return chunk;
+    }
+
+    void writeResults(const std::vector<RowResult>& results, std::size_t endBytes)
+    {
+        BatchSummary& summary = headerRead.summary;
         for (const RowResult& r : results) {
             out << r.text;
             ++summary.rows;
@@ -752,7 +786,52 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
             summary.outputFailed = true;
         if (options.progress)
             options.progress({summary.rows, headerRead.bytes + endBytes});
+    }
+
+    void finish()
+    {
+        BatchSummary& summary = headerRead.summary;
+        out.flush();
+        if (!out)
+            summary.outputFailed = true;
+        summary.abandoned = summary.stopped && stopRequest() == StopRequest::Abandon;
+        summary.linesRead = reader->linesRead();
+        if (options.progress)
+            options.progress({summary.rows, headerRead.bytes + reader->bytesRead()});
+    }
+
+    std::istream& in;
+    std::ostream& out;
+    const units::TablasUnidades& tables;
+    const BatchOptions& options;
+    HeaderRead headerRead;
+    std::optional<Context> context;
+    std::optional<CsvReader> reader;
+    bool inputDone = false;
+};
+
+} // namespace
+
+BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
+                      const BatchOptions& options)
+{
+    // This thread and the workers it starts compute at full speed whatever
+    // ran on it before (see engine/vector_state.h).
+    engine::clearUpperVectorState();
+    BatchRun run(in, out, tables, options);
+    BatchSummary& summary = run.headerRead.summary;
+    if (!run.begin())
+        return summary;
+    const Context& context = *run.context;
+
+    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    struct InFlight {
+        std::future<ChunkResults> results;
+        std::shared_ptr<Chunk> chunk;
     };
+    std::deque<InFlight> inFlight;
+    std::size_t bytesInFlight = 0;
+
     auto writeFront = [&] {
         InFlight front = std::move(inFlight.front());
         inFlight.pop_front();
@@ -768,42 +847,15 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
             ChunkResults rest = processChunk(front.chunk->rows, context, done.results.size(), false);
             std::move(rest.results.begin(), rest.results.end(), std::back_inserter(done.results));
         }
-        writeResults(done.results, front.chunk->endBytes);
+        run.writeResults(done.results, front.chunk->endBytes);
     };
 
-    while ((!inputDone || !inFlight.empty()) && !summary.outputFailed) {
+    while ((!run.inputDone || !inFlight.empty()) && !summary.outputFailed) {
         // Keep every core busy with a chunk and one more waiting, no more,
         // and never more than kInFlightBytes of cells: memory stays the
         // same for any length of file and any shape of row.
-        while (!inputDone && inFlight.size() < 2 * threads && bytesInFlight < kInFlightBytes) {
-            auto chunk = std::make_shared<Chunk>();
-            while (chunk->rows.size() < kChunkRows && chunk->heldBytes < kChunkBytes) {
-                // A stop is seen between any two records, blank ones too.
-                if (stopRequest() != StopRequest::None) {
-                    summary.stopped = true;
-                    inputDone = true;
-                    break;
-                }
-                InputRow row;
-                row.read = reader.next(row.fields);
-                row.line = reader.line();
-                if (row.read == CsvReader::Result::End) {
-                    // An input cut short by a stop (a pipe whose writer the
-                    // same Ctrl-C ended) is no complete run.
-                    summary.stopped = stopRequest() != StopRequest::None;
-                    inputDone = true;
-                    break;
-                }
-                if (row.read == CsvReader::Result::Record && isEmptyRow(row.fields))
-                    continue;
-                chunk->heldBytes += heldBytes(row.fields);
-                chunk->rows.push_back(std::move(row));
-                if (chunk->rows.back().read == CsvReader::Result::Incomplete) {
-                    inputDone = true;
-                    break;
-                }
-            }
-            chunk->endBytes = reader.bytesRead();
+        while (!run.inputDone && inFlight.size() < 2 * threads && bytesInFlight < kInFlightBytes) {
+            std::shared_ptr<Chunk> chunk = run.readChunk();
             if (chunk->rows.empty())
                 continue;
             if (threads > 1) {
@@ -823,19 +875,59 @@ BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUn
             while (!inFlight.empty() && !summary.outputFailed)
                 writeFront();
             if (!summary.outputFailed)
-                writeResults(processChunk(chunk->rows, context, 0, false).results, chunk->endBytes);
+                run.writeResults(processChunk(chunk->rows, context, 0, false).results, chunk->endBytes);
         }
         if (!inFlight.empty())
             writeFront();
     }
-    out.flush();
-    if (!out)
-        summary.outputFailed = true;
-    summary.abandoned = summary.stopped && stopRequest() == StopRequest::Abandon;
-    summary.linesRead = reader.linesRead();
-    if (options.progress)
-        options.progress({summary.rows, headerRead.bytes + reader.bytesRead()});
+    run.finish();
     return summary;
+}
+
+struct SteppedBatch::Run : BatchRun {
+    using BatchRun::BatchRun;
+    bool begun = false;
+    bool ended = false;
+};
+
+SteppedBatch::SteppedBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
+                           BatchOptions options)
+{
+    // The run keeps a reference to its options: they live beside it.
+    m_options = std::make_unique<BatchOptions>(std::move(options));
+    m_run = std::make_unique<Run>(in, out, tables, *m_options);
+}
+
+SteppedBatch::~SteppedBatch() = default;
+
+bool SteppedBatch::step()
+{
+    Run& run = *m_run;
+    if (run.ended)
+        return false;
+    if (!run.begun) {
+        run.begun = true;
+        engine::clearUpperVectorState();
+        if (!run.begin()) {
+            run.ended = true;
+            return false;
+        }
+        return true;
+    }
+    std::shared_ptr<Chunk> chunk = run.readChunk();
+    if (!chunk->rows.empty())
+        run.writeResults(processChunk(chunk->rows, *run.context, 0, false).results, chunk->endBytes);
+    if (run.inputDone || run.headerRead.summary.outputFailed) {
+        run.finish();
+        run.ended = true;
+        return false;
+    }
+    return true;
+}
+
+const BatchSummary& SteppedBatch::summary() const
+{
+    return m_run->headerRead.summary;
 }
 
 } // namespace tubrix::batch

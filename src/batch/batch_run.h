@@ -35,6 +35,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -124,6 +125,31 @@ inline constexpr std::size_t kNamedRefusals = 5;
 // be started is no error: the run goes on on the calling thread.
 BatchSummary runBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables,
                       const BatchOptions& options);
+
+// The same run one chunk at a time on the calling thread, for a caller that
+// must go back to its own loop between chunks: a browser's worker, which
+// has no other thread and hears a Cancel only between its own tasks. Its
+// output, progress and summary are runBatch's with one thread; a stop asked
+// for between two steps ends the run after the rows written, as it does
+// there.
+class SteppedBatch {
+  public:
+    SteppedBatch(std::istream& in, std::ostream& out, const units::TablasUnidades& tables, BatchOptions options);
+    SteppedBatch(const SteppedBatch&) = delete;
+    SteppedBatch& operator=(const SteppedBatch&) = delete;
+    ~SteppedBatch();
+
+    // The first step reads the header and writes the output's, every other
+    // one calculates and writes a chunk of rows (at most 1024). False once
+    // the run has ended: the summary is then complete.
+    bool step();
+    const BatchSummary& summary() const;
+
+  private:
+    struct Run;
+    std::unique_ptr<BatchOptions> m_options;
+    std::unique_ptr<Run> m_run;
+};
 
 // What the header of `in` says before a run: its dialect, the units its
 // columns name, or why it cannot be read. The window shows this before it

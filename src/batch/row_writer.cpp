@@ -4,10 +4,10 @@
 #include "sheet/rows.h"
 #include "text/csv_cell.h"
 #include "text/encoding.h"
+#include "text/number_chars.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <set>
 
 namespace tubrix::batch {
@@ -196,9 +196,8 @@ std::string RowWriter::refused(long line, const std::vector<std::string>& fields
 // computed; quoted when that mark is the separator.
 void RowWriter::appendNumber(std::string& out, double value) const
 {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const text::NumberChars chars = text::shortestChars(value);
+    const std::string_view text = chars.view();
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos || m_decimal.decimalSeparator == ".") {
         out += text;

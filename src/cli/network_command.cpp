@@ -21,7 +21,10 @@
 #endif
 #ifdef TUBRIX_WITH_PDF
 #include "drawing/long_profile.h"
+#include "print/calculation_sheet.h"
+#include "print/network_annex.h"
 #include "print/profile_painter.h"
+#include <QLocale>
 #endif
 
 #include <CLI/CLI.hpp>
@@ -29,6 +32,7 @@
 #include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <tuple>
 
 namespace tubrix::cli {
 
@@ -290,10 +294,16 @@ CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command)
     network->add_option("--units", command.units,
                         "Unit positions of discharge, velocity, geometry, depth, slope, area (as calc)");
     network->add_option("--threads", command.threads, "Threads (default: one per core)");
-    network->add_option("--profile", command.profile, "Draw the long profile from manhole NODE down to its outlet");
+    network->add_option("--profile", command.profiles,
+                        "The long profile from manhole NODE down to its outlet: once with --svg, --png or --pdf; "
+                        "for --annex, once per path (default: the longest path of each outlet)");
     network->add_option("--svg", command.svg, "The long profile as an SVG picture");
     network->add_option("--png", command.png, "The long profile as a PNG picture");
     network->add_option("--pdf", command.pdf, "The long profile as PDF pages");
+    network->add_option("--annex", command.annex,
+                        "The calculation annex as a PDF document: cover with the criteria, reach and manhole "
+                        "tables, long profiles, failed checks");
+    network->add_option("--title", command.title, "The network's name in the annex (default: the REACHES file's)");
     network->add_option("--lang", command.language, "Texts: es (default) or en")->check(CLI::IsMember({"es", "en"}));
     return network;
 }
@@ -317,23 +327,36 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
         if (command.snap && !(*command.snap > 0))
             throw UsageError("--snap takes a distance above 0");
         const int pictures = !command.svg.empty() + !command.png.empty() + !command.pdf.empty();
-        if (!command.profile.empty() && pictures != 1)
+        if (pictures > 1)
             throw UsageError("--profile NODE draws into one of --svg, --png or --pdf OUT");
-        if (command.profile.empty() && pictures > 0)
-            throw UsageError("--svg, --png and --pdf draw the long profile: give --profile NODE");
-        for (const auto& [path, extension] :
-             {std::pair{command.svg, ".svg"}, std::pair{command.png, ".png"}, std::pair{command.pdf, ".pdf"}})
+        if (pictures == 1 && command.profiles.size() != 1)
+            throw UsageError("--svg, --png and --pdf draw the long profile of one path: give --profile NODE once");
+        if (!command.profiles.empty() && pictures == 0 && command.annex.empty())
+            throw UsageError("--profile NODE draws into one of --svg, --png or --pdf OUT, or chooses the paths of "
+                             "--annex OUT.pdf");
+        if (command.title && command.annex.empty())
+            throw UsageError("--title names the network in the annex: give --annex OUT.pdf");
+        for (const auto& [option, path, extension] :
+             {std::tuple{"--svg", command.svg, ".svg"}, std::tuple{"--png", command.png, ".png"},
+              std::tuple{"--pdf", command.pdf, ".pdf"}, std::tuple{"--annex", command.annex, ".pdf"}})
             if (!path.empty() && extensionOf(path) != extension)
-                throw UsageError("--" + std::string(extension + 1) + " writes a " + extension + " file, not " + path);
+                throw UsageError(std::string(option) + " writes a " + extension + " file, not " + path);
+        // Made absolute first: "a.pdf" and "./a.pdf" are one file yet to be.
+        const auto where = [](const std::string& path) {
+            return std::filesystem::weakly_canonical(std::filesystem::absolute(path));
+        };
+        if (!command.annex.empty() && !command.pdf.empty() &&
+            (where(command.annex) == where(command.pdf) || files::sameExistingFile(command.annex, command.pdf)))
+            throw UsageError("--annex and --pdf must be different files");
 #ifndef TUBRIX_WITH_PDF
-        if (!command.profile.empty())
-            throw UsageError("this build draws no pictures (it was built without Qt)");
+        if (pictures > 0 || !command.annex.empty())
+            throw UsageError("this build draws no pictures and writes no PDF (it was built without Qt)");
 #endif
         if (command.rfc7946 && outputExtension != ".geojson")
             throw UsageError("--rfc7946 is for a .geojson output");
         // The outputs never replace an input.
         std::vector<std::string> outputs;
-        for (const std::string* picture : {&command.svg, &command.png, &command.pdf})
+        for (const std::string* picture : {&command.svg, &command.png, &command.pdf, &command.annex})
             if (!picture->empty())
                 outputs.push_back(*picture);
         if (!command.output.empty()) {
@@ -412,17 +435,28 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
         network::nodeTable(inputs.nodes ? &*inputs.nodes : nullptr, input, result, outputUnits);
     const network::Table& dialect = inputs.reaches;
 #ifdef TUBRIX_WITH_PDF
-    // The profile's path is checked before anything is written.
+    // The paths are checked before anything is written.
+    const sheet::Language language = command.language == "en" ? sheet::Language::English : sheet::Language::Spanish;
+    const bool picture = !command.svg.empty() || !command.png.empty() || !command.pdf.empty();
     std::optional<drawing::LongProfile> profile;
-    if (!command.profile.empty()) {
+    for (const std::string& start : command.profiles) {
         std::variant<drawing::LongProfile, std::string> drawn =
-            drawing::longProfile(input.reaches, input.nodes, result, command.profile,
-                                 command.language == "en" ? sheet::Language::English : sheet::Language::Spanish);
+            drawing::longProfile(input.reaches, input.nodes, result, start, language);
         if (const std::string* refusal = std::get_if<std::string>(&drawn)) {
-            printRefusal(err, "--profile " + command.profile + ": " + *refusal);
+            printRefusal(err, "--profile " + start + ": " + *refusal);
             return kExitUsage;
         }
-        profile = std::get<drawing::LongProfile>(std::move(drawn));
+        if (picture)
+            profile = std::get<drawing::LongProfile>(std::move(drawn));
+    }
+    // The annex writes its numbers with the input's decimal mark, as the
+    // tables are written.
+    std::optional<print::AnnexSource> annex;
+    if (!command.annex.empty()) {
+        print::ensurePrintingApplication();
+        annex.emplace(print::AnnexSource{input, result, options, outputUnits, language, dialect.decimal,
+                                         command.title.value_or(std::filesystem::path(command.reaches).stem().string()),
+                                         todayDate(), command.profiles, print::paperFor(QLocale::system())});
     }
 #endif
 
@@ -462,11 +496,15 @@ int runNetworkCommand(const NetworkCommand& command, const units::TablasUnidades
     }
 #ifdef TUBRIX_WITH_PDF
     if (profile) {
-        const std::string& picture = !command.svg.empty()   ? command.svg
-                                     : !command.png.empty() ? command.png
-                                                            : command.pdf;
-        if (const std::optional<std::string> error = print::writeLongProfile(*profile, picture)) {
+        const std::string& path = !command.svg.empty() ? command.svg : !command.png.empty() ? command.png : command.pdf;
+        if (const std::optional<std::string> error = print::writeLongProfile(*profile, path)) {
             err << "tubrix-cli network: " << *error << '\n';
+            return kExitUsage;
+        }
+    }
+    if (annex) {
+        if (const std::optional<std::string> error = print::writeNetworkAnnex(*annex, command.annex)) {
+            printRefusal(err, *error);
             return kExitUsage;
         }
     }

@@ -3,16 +3,21 @@
 //                    [--node-layer NAME] [--snap D] [design options]
 //                    [--criteria FILE] [--units ..]
 //                    [--profile NODE --svg|--png|--pdf OUT]
+//                    [--annex OUT.pdf [--profile NODE]... [--title TEXT]]
 // Designs a sewer network: every reach sized and levelled by the README's
 // rule, its checks named. REACHES and NODES are CSV files or GIS layers;
 // OUT is written by its extension: .csv (and OUT_nodes.csv), .json, or a
-// GIS layer (.gpkg, .shp, .geojson).
+// GIS layer (.gpkg, .shp, .geojson). The long profile of one path goes to
+// a picture; the calculation annex (print/network_annex.h) to a PDF
+// document, with the profiles of the paths chosen by --profile (the
+// longest of each outlet by default).
 
 #include "units/unit_tables.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -38,8 +43,13 @@ struct NetworkCommand {
     std::string units;
     std::string language = "es";
     unsigned threads = 0;
-    // The long profile from a manhole down to its outlet, as a picture.
-    std::string profile, svg, png, pdf;
+    // The long profile from a manhole down to its outlet, as a picture (one
+    // path), or the paths of the annex.
+    std::vector<std::string> profiles;
+    std::string svg, png, pdf;
+    // The calculation annex, and the network's name in it.
+    std::string annex;
+    std::optional<std::string> title;
 };
 
 CLI::App* addNetworkCommand(CLI::App& app, NetworkCommand& command);

@@ -3,9 +3,9 @@
 #include "drawing/drawing_texts.h"
 #include "engine/hydraulic_elements.h"
 #include "sheet/friction_laws.h"
+#include "text/number_chars.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tubrix::drawing {
@@ -128,9 +128,7 @@ std::string ElementsChart::horizontalCaption() const
 
 std::string ElementsChart::fixed(double value, int decimals) const
 {
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text(buffer, written.ptr);
+    std::string text = text::fixedText(value, decimals);
     if (const size_t dot = text.find('.'); dot != std::string::npos)
         text.replace(dot, 1, m_format.decimalSeparator);
     return text;

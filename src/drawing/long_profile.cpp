@@ -95,6 +95,40 @@ int chooseExaggeration(double length, double relief)
     return 1;
 }
 
+std::vector<std::string> longestPathStarts(const std::vector<network::ReachInput>& reaches,
+                                           const std::vector<network::NodeInput>& nodes,
+                                           const network::DesignResult& design)
+{
+    const std::variant<network::Topology, network::Refusal> shape = network::buildTopology(reaches, nodes);
+    if (std::holds_alternative<network::Refusal>(shape) || design.reaches.size() != reaches.size())
+        return {};
+    const network::Topology& t = std::get<network::Topology>(shape);
+    // From the outlets up: every manhole's distance down to its outlet, and
+    // which outlet that is.
+    std::vector<double> distance(nodes.size(), 0);
+    std::vector<size_t> outlet(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n)
+        outlet[n] = n;
+    for (auto k = t.order.rbegin(); k != t.order.rend(); ++k) {
+        const size_t from = t.fromNode[*k], to = t.toNode[*k];
+        distance[from] = design.reaches[*k].length + distance[to];
+        outlet[from] = outlet[to];
+    }
+    std::vector<std::optional<size_t>> longest(nodes.size());
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        if (!t.arriving[n].empty() || !t.leaving[n])
+            continue;
+        std::optional<size_t>& best = longest[outlet[n]];
+        if (!best || distance[n] > distance[*best])
+            best = n;
+    }
+    std::vector<std::string> starts;
+    for (size_t n = 0; n < nodes.size(); ++n)
+        if (!t.leaving[n] && longest[n])
+            starts.push_back(nodes[*longest[n]].id);
+    return starts;
+}
+
 std::variant<LongProfile, std::string> longProfile(const std::vector<network::ReachInput>& reaches,
                                                    const std::vector<network::NodeInput>& nodes,
                                                    const network::DesignResult& design, const std::string& startNode,

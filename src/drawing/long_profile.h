@@ -80,6 +80,16 @@ std::variant<LongProfile, std::string> longProfile(const std::vector<network::Re
                                                    sheet::Language language,
                                                    const sheet::NumberFormat& format = sheet::NumberFormat::point());
 
+// The paths drawn by default: for every outlet, in the order of `nodes`,
+// the start of its longest path, the source (a manhole no reach arrives
+// at) from which the length along the reaches down to the outlet is the
+// greatest; of sources equally far, the first in `nodes`. Outlets no reach
+// arrives at have none. Empty where the network is not a forest or the
+// design is not of it.
+std::vector<std::string> longestPathStarts(const std::vector<network::ReachInput>& reaches,
+                                           const std::vector<network::NodeInput>& nodes,
+                                           const network::DesignResult& design);
+
 // The vertical exaggeration for a path `length` metres long whose levels
 // span `relief` metres: the largest of 1, 2, 5, 10, 20, 50, 100 that draws
 // the relief no taller than 0.4 of the length, so that slopes read without

@@ -2,9 +2,9 @@
 
 #include "engine/fault.h"
 #include "engine/geometry.h"
+#include "text/number_chars.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tubrix::drawing {
@@ -56,9 +56,7 @@ namespace {
 // Text of a multiple of WN, written the same whatever the process's locale.
 std::string multipleText(double multiple)
 {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, multiple);
-    return std::string(buffer, written.ptr);
+    return text::shortestText(multiple);
 }
 
 // A width the drawing can be made for: every coordinate of the view, up to

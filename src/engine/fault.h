@@ -10,6 +10,8 @@
 // same way (`NoConvergence`), so that no unconverged depth is ever shown as
 // a result.
 
+#include "engine/decimal_log.h"
+
 #include <cmath>
 #include <exception>
 
@@ -70,7 +72,7 @@ inline double log10(double x)
 {
     if (!(x > 0.0))
         throw EngineFault(EngineFault::Kind::InvalidOperation);
-    return finite(std::log10(finite(x)));
+    return finite(decimalLog(finite(x)));
 }
 
 // x raised to a positive fractional exponent (1/2, 2/3, 4/3); a negative base

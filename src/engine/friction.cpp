@@ -69,10 +69,10 @@ double PendienteColebrook(double kb, double v, double nu, double Rh)
         throw EngineFault(EngineFault::Kind::NoTurbulentFlow);
     // v(s) = -2 s log10(a/s + b) grows strictly with s where a/s + b < 1,
     // from 0 at s = a / (1 - b): the root lies above that.
-    auto f = [&](double s) { return -2.0 * s * std::log10(a / s + b) - v; };
+    auto f = [&](double s) { return -2.0 * s * decimalLog(a / s + b) - v; };
     auto slopeOfF = [&](double s) {
         const double x = a / s + b;
-        return -2.0 * std::log10(x) + 2.0 / kLn10 * (a / s) / x;
+        return -2.0 * decimalLog(x) + 2.0 / kLn10 * (a / s) / x;
     };
     double lower = div(a, 1.0 - b);
     double upper = std::max(2.0 * lower, v);

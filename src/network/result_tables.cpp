@@ -171,7 +171,8 @@ OutputTable reachTable(const Table& input, const NetworkInput& network, const De
                number(r.tauMin, u[25]),
                number(r.QQll, u[26]),
                joined(r.flags)};
-        addCarried(row, &input, network.reachRows[k], carried);
+        if (!carried.empty()) // a network made without a table has no rows to carry
+            addCarried(row, &input, network.reachRows[k], carried);
     };
     return table;
 }
@@ -187,7 +188,7 @@ OutputTable nodeTable(const Table* input, const NetworkInput& network, const Des
         const NodeResult& node = result.nodes[n];
         row = {network.nodes[n].id, number(node.ground, u[1]), number(node.invert, u[2]), number(node.depth, u[3]),
                number(node.drop, u[4])};
-        if (input)
+        if (input && !carried.empty())
             addCarried(row, input, network.nodeRows[n], carried);
     };
     return table;

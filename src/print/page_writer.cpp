@@ -52,12 +52,22 @@ QRectF textArea(const QPdfWriter& writer)
     return page.adjusted(kMargin, kMargin, -kMargin, -kMargin - kFootRoom);
 }
 
+PageFrame sheetFrame(const reports::ReportSource& source)
+{
+    const std::string date = sheetDate(source.date, source.language);
+    return {source.language, filled(SheetText::Date, source.language, {date.empty() ? source.runDate : date}),
+            text(SheetText::Heading, source.language)};
+}
+
 PageWriter::PageWriter(QPdfWriter& writer, QPainter& painter, const reports::ReportSource& source, int pages)
-    : m_writer(writer), m_painter(painter), m_language(source.language), m_pages(pages)
+    : PageWriter(writer, painter, sheetFrame(source), pages)
+{
+}
+
+PageWriter::PageWriter(QPdfWriter& writer, QPainter& painter, const PageFrame& frame, int pages)
+    : m_writer(writer), m_painter(painter), m_frame(frame), m_pages(pages)
 {
     m_area = textArea(writer);
-    const std::string date = sheetDate(source.date, m_language);
-    m_date = filled(SheetText::Date, m_language, {date.empty() ? source.runDate : date});
     startPage();
 }
 
@@ -165,6 +175,16 @@ void PageWriter::ensure(double height)
     startPage();
 }
 
+void PageWriter::newPage(QPageLayout::Orientation orientation)
+{
+    finishPage();
+    m_writer.setPageOrientation(orientation);
+    m_writer.newPage();
+    ++m_page;
+    m_area = textArea(m_writer);
+    startPage();
+}
+
 void PageWriter::finishPage()
 {
     m_painter.setFont(sheetFont(7));
@@ -174,9 +194,9 @@ void PageWriter::finishPage()
     m_painter.drawLine(foot.topLeft() - QPointF(0, 2), foot.topRight() - QPointF(0, 2));
     m_painter.setPen(QColor(110, 110, 110));
     drawText(m_painter, foot, Qt::AlignLeft | Qt::AlignVCenter,
-             filled(SheetText::Program, m_language, {std::string(programVersion())}));
+             filled(SheetText::Program, m_frame.language, {std::string(programVersion())}));
     drawText(m_painter, foot, Qt::AlignRight | Qt::AlignVCenter,
-             filled(SheetText::PageOf, m_language, {std::to_string(m_page), std::to_string(m_pages)}));
+             filled(SheetText::PageOf, m_frame.language, {std::to_string(m_page), std::to_string(m_pages)}));
 }
 
 void PageWriter::startPage()
@@ -185,13 +205,12 @@ void PageWriter::startPage()
     m_painter.setFont(sheetFont(7.5));
     m_painter.setPen(QColor(100, 100, 110));
     const QRectF top(m_area.left(), m_y, m_area.width(), 12);
-    drawText(m_painter, top, Qt::AlignLeft, text(SheetText::ProjectLine, m_language));
-    drawText(m_painter, top, Qt::AlignRight, m_date);
+    drawText(m_painter, top, Qt::AlignLeft, text(SheetText::ProjectLine, m_frame.language));
+    drawText(m_painter, top, Qt::AlignRight, m_frame.date);
     m_y += 14;
     m_painter.setFont(sheetFont(9.5, true));
     m_painter.setPen(QColor(30, 60, 120));
-    drawText(m_painter, QRectF(m_area.left(), m_y, m_area.width(), 14), Qt::AlignLeft,
-             text(SheetText::Heading, m_language));
+    drawText(m_painter, QRectF(m_area.left(), m_y, m_area.width(), 14), Qt::AlignLeft, m_frame.heading);
     m_y += 16;
     m_bodyTop = m_y;
 }

@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
@@ -60,9 +61,22 @@ struct Columns {
     double name, symbol, value;
 };
 
+// What the header and foot of every page say: the language of the foot,
+// the date at the right of the project line, the heading above the content.
+struct PageFrame {
+    sheet::Language language = sheet::Language::Spanish;
+    QString date;    // "Fecha: 12 de diciembre de 2026"
+    QString heading; // "Hoja de cálculo hidráulico · ..."
+};
+
+// The calculation sheet's frame: its heading and the run date.
+PageFrame sheetFrame(const reports::ReportSource& source);
+
 class PageWriter {
   public:
     PageWriter(QPdfWriter& writer, QPainter& painter, const reports::ReportSource& source, int pages);
+    // `pages` is the total the feet give.
+    PageWriter(QPdfWriter& writer, QPainter& painter, const PageFrame& frame, int pages);
 
     QRectF area() const { return m_area; }
     double y() const { return m_y; }
@@ -94,6 +108,10 @@ class PageWriter {
 
     void finishPage();
 
+    // Ends this page and begins the next one turned `orientation`, with its
+    // header, whatever room is left here.
+    void newPage(QPageLayout::Orientation orientation);
+
   private:
     // The header of every page: the project line and the date, then the
     // sheet's heading.
@@ -101,9 +119,8 @@ class PageWriter {
 
     QPdfWriter& m_writer;
     QPainter& m_painter;
-    sheet::Language m_language;
+    PageFrame m_frame;
     int m_pages;
-    QString m_date;
     QRectF m_area;
     double m_y = 0;
     double m_bodyTop = 0; // where a page's content begins, under its header

@@ -248,9 +248,10 @@ std::optional<QLineF> leaderTo(const QRectF& placed, const QRectF& wanted, QPoin
 namespace {
 
 // The scene in `area`; `spare` is set to the height the plot does not need
-// where the chainages govern the scale.
+// where the chainages govern the scale. Without `labels`, the scene but its
+// labels (whose placing costs the most).
 ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFont& font, const QPaintDevice* device,
-                      const ProfilePart& part, double& spare)
+                      const ProfilePart& part, double& spare, bool labels = true)
 {
     ProfileScene s;
     spare = 0;
@@ -263,8 +264,8 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
     const double titleLine = lineHeight(fonts.title, device);
     s.title = QRectF(area.left(), area.top() + 0.2 * titleLine, area.width(), titleLine);
     s.subtitle = QRectF(area.left(), s.title.bottom() + 0.2 * line, area.width(), line);
-    s.subtitleText = qs(profile.exaggerationText);
-    if (part.pages > 1)
+    s.subtitleText = qs(part.subtitle.empty() ? profile.exaggerationText : part.subtitle);
+    if (part.pages > 1 && part.subtitle.empty())
         s.subtitleText +=
             QStringLiteral("  ·  ") + qs(sheet::filledIn(sheetText(SheetText::PageOf, profile.language),
                                                          {std::to_string(part.page), std::to_string(part.pages)}));
@@ -284,6 +285,9 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
                       area.height() - m.top - m.bottom);
         const double innerWidth = room.width() - 2 * m.padX, innerHeight = room.height() - m.padTop - m.padBottom;
         scale = std::max(std::min(innerWidth / chainageSpan(w), innerHeight / (levelRelief(w) * E)), 1e-9);
+        // A stated scale is kept where it fits, to a hair of rounding.
+        if (part.scale > 0 && part.scale <= scale * (1 + 1e-9))
+            scale = part.scale;
         extra = std::max(innerHeight - levelRelief(w) * E * scale, 0.0);
         if (upright || !ticksCrowd(profile, w, m, scale))
             break;
@@ -348,7 +352,8 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
     }
     const double ticksBottom = f.plot.bottom() + (upright ? m.chainageWidth + 0.6 * line : 1.3 * line);
     s.chainageCaption = QRectF(f.plot.left(), ticksBottom, f.plot.width(), line);
-    s.levelCaption = QRectF(area.left() + 0.2 * line, f.plot.top(), line, f.plot.height());
+    // The levels' caption beside their ticks, where the plot is centred too.
+    s.levelCaption = QRectF(f.plot.left() - m.left + 0.2 * line, f.plot.top(), line, f.plot.height());
 
     // The legend on one row, centred under the caption.
     const std::string* names[] = {&profile.groundLegend, &profile.crownLegend, &profile.invertLegend,
@@ -370,6 +375,9 @@ ProfileScene layoutIn(const LongProfile& profile, const QRectF& area, const QFon
         entry.sample.translate(legendAt);
         entry.rect.translate(legendAt);
     }
+
+    if (!labels)
+        return s;
 
     // The labels: the manholes' above the ground, the reaches' under their
     // inverts, each clear of every line, shaft and label.
@@ -432,6 +440,13 @@ ProfileScene layoutLongProfile(const LongProfile& profile, const QRectF& area, c
         s.area = area;
     }
     return s;
+}
+
+double longProfileScale(const LongProfile& profile, const QRectF& area, const QFont& font, const QPaintDevice* device,
+                        const ProfilePart& part)
+{
+    double spare = 0;
+    return layoutIn(profile, area, font, device, part, spare, false).frame.scale;
 }
 
 void paintLongProfile(QPainter& painter, const ProfileScene& s, const LongProfile& profile)
@@ -603,7 +618,7 @@ ProfilePages longProfilePages(const LongProfile& profile)
     const size_t count = profile.reaches.size();
     ProfilePages pages;
     if (count <= kA4Reaches) {
-        pages.parts.push_back({0, count, 1, 1});
+        pages.parts.push_back({0, count, 1, 1, 0, {}});
         return pages;
     }
     pages.a3 = true;
@@ -611,7 +626,7 @@ ProfilePages longProfilePages(const LongProfile& profile)
     size_t first = 0;
     for (size_t p = 0; p < parts; ++p) {
         const size_t reaches = count / parts + (p < count % parts ? 1 : 0);
-        pages.parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(parts)});
+        pages.parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(parts), 0, {}});
         first += reaches;
     }
     return pages;

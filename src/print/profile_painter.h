@@ -40,6 +40,13 @@ struct ProfilePart {
     size_t first = 0;
     size_t count = static_cast<size_t>(-1); // to the outlet
     int page = 1, pages = 1;
+    // Drawing units per metre of chainage, where a page states its scale:
+    // used where it fits the area (the scene's frame then has it), the
+    // largest scale that fits where it does not or where it is 0.
+    double scale = 0;
+    // The line under the title, where not empty; else the exaggeration and,
+    // on more than one page, the page.
+    std::string subtitle;
 };
 
 // Where a chainage and a level are drawn.
@@ -98,6 +105,11 @@ struct ProfileScene {
 // labels a little smaller) measured on `device` (the screen when none).
 ProfileScene layoutLongProfile(const drawing::LongProfile& profile, const QRectF& area, const QFont& font,
                                const QPaintDevice* device = nullptr, const ProfilePart& part = {});
+
+// The scale (frame.scale) layoutLongProfile draws the part at, found
+// without placing the labels: for a caller that tries many parts.
+double longProfileScale(const drawing::LongProfile& profile, const QRectF& area, const QFont& font,
+                        const QPaintDevice* device = nullptr, const ProfilePart& part = {});
 
 void paintLongProfile(QPainter& painter, const ProfileScene& scene, const drawing::LongProfile& profile);
 

@@ -3,9 +3,9 @@
 #include "reports/sizing_texts.h"
 #include "sheet/friction_laws.h"
 #include "sheet/number_text.h"
+#include "text/number_chars.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -19,9 +19,7 @@ std::string fixedPoint(double value, int decimals)
 {
     if (!std::isfinite(value))
         return "-";
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, written.ptr);
+    return text::fixedText(value, decimals);
 }
 
 class Shown {

@@ -1,5 +1,7 @@
 #include "sheet/number_text.h"
 
+#include "text/number_chars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -19,24 +21,23 @@ struct ExactDecimal {
 };
 
 // The decimal digits of a finite, non-negative double, correctly rounded to
-// `precision` + 1 significant digits by std::to_chars, which writes them
-// the same way whatever the process's C locale is (the window's toolkit
-// sets it from the environment).
+// `precision` + 1 significant digits, written the same way whatever the
+// process's C locale is (the window's toolkit sets it from the
+// environment).
 ExactDecimal decimalDigits(double magnitude, int precision)
 {
-    char buffer[800];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision);
+    const std::string written = tubrix::text::scientificText(magnitude, precision);
+    const char* const end = written.data() + written.size();
     ExactDecimal d;
-    const char* p = buffer;
-    for (; p != written.ptr && *p != 'e'; ++p)
+    const char* p = written.data();
+    for (; p != end && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits.push_back(*p);
-    if (p != written.ptr) {
+    if (p != end) {
         ++p;
         if (*p == '+')
             ++p;
-        std::from_chars(p, written.ptr, d.exponent);
+        std::from_chars(p, end, d.exponent);
     }
     return d;
 }
@@ -238,8 +239,8 @@ Parsed parse(std::string_view text, const NumberFormat& format)
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
 
-    // Rewrite into the plain form that from_chars reads: sign, digits, '.',
-    // digits, exponent.
+    // Rewrite into the plain form that text::readDecimal reads: sign,
+    // digits, '.', digits, exponent.
     std::string plain;
     size_t pos = 0;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -247,27 +248,15 @@ Parsed parse(std::string_view text, const NumberFormat& format)
             plain += '-';
         ++pos;
     }
-    // The power of ten of the first non-zero digit (before the exponent),
-    // from where it stands: the j-th of the integer digits (counted once
-    // they are all known) or the f-th of the fraction's.
     long mantissaDigits = 0;
-    long integerDigits = 0;
-    long leadingIntegerIndex = -1;  // the first non-zero digit among the integer digits
-    long leadingFractionIndex = -1; // or among the fraction's
+    bool nonZeroDigit = false;
     bool seenSeparator = false;
     while (pos < text.size()) {
         const char c = text[pos];
         if (c >= '0' && c <= '9') {
             plain += c;
-            if (c != '0' && leadingIntegerIndex < 0 && leadingFractionIndex < 0) {
-                if (seenSeparator)
-                    leadingFractionIndex = mantissaDigits - integerDigits;
-                else
-                    leadingIntegerIndex = integerDigits;
-            }
+            nonZeroDigit = nonZeroDigit || c != '0';
             ++mantissaDigits;
-            if (!seenSeparator)
-                ++integerDigits;
             ++pos;
         } else if (!seenSeparator && !format.decimalSeparator.empty() &&
                    text.substr(pos).starts_with(format.decimalSeparator)) {
@@ -301,26 +290,16 @@ Parsed parse(std::string_view text, const NumberFormat& format)
     if (pos != text.size())
         return {};
 
-    double value = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (end != plain.data() + plain.size())
+    const std::optional<double> value = tubrix::text::readDecimal(plain);
+    if (!value)
         return {};
-    if (error == std::errc::result_out_of_range) {
-        // Below the smallest double the value is 0; above the largest it
-        // cannot be held. Either lies hundreds of powers of ten from 1, so
-        // the power of the first non-zero digit tells which.
-        if (leadingIntegerIndex < 0 && leadingFractionIndex < 0)
-            return {0.0};
-        const long leadingPower =
-            (leadingIntegerIndex >= 0 ? integerDigits - 1 - leadingIntegerIndex : -(leadingFractionIndex + 1)) +
-            exponent;
-        if (leadingPower < 0)
-            return {0.0};
+    if (std::isinf(*value))
         return {std::nullopt, true};
-    }
-    if (error != std::errc() || !std::isfinite(value))
-        return {};
-    return {value};
+    // Below the smallest double a value is 0, without the sign a negative
+    // text would give it.
+    if (*value == 0 && nonZeroDigit)
+        return {0.0};
+    return {*value};
 }
 
 } // namespace
@@ -348,9 +327,7 @@ std::optional<NumberProblem> numberProblem(std::string_view text, const NumberFo
 
 std::string roundTripText(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return tubrix::text::shortestText(value);
 }
 
 } // namespace tubrix::sheet

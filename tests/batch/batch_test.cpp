@@ -196,6 +196,75 @@ TEST_F(Batch, AStoppedRunWritesTheRowsDoneSoFar)
     EXPECT_EQ(s.lastLine, s.rows + 1); // input line of that row
 }
 
+// A run one chunk per step writes what a run on one thread writes, rows,
+// counts and progress alike; a stop asked for between two steps ends it
+// after the rows written.
+TEST_F(Batch, SteppedRunWritesWhatOneThreadWrites)
+{
+    std::string input = "id;method;WN;n;i;Q;extra\r\n";
+    for (int k = 0; k < 2500; ++k)
+        input.append("R")
+            .append(std::to_string(k))
+            .append(k % 7 == 0 ? ";x;" : ";1;")
+            .append(std::to_string(600 + k % 900))
+            .append(";0,013;0,1;")
+            .append(std::to_string(k % 50))
+            .append(k % 11 == 0 ? ",25;a;b\r\n" : ";\r\n");
+    std::vector<BatchProgress> threadProgress, steppedProgress;
+    BatchOptions one;
+    one.threads = 1;
+    one.progress = [&](const BatchProgress& p) { threadProgress.push_back(p); };
+    const BatchSummary threaded = run(input, one);
+    const std::string expected = output;
+
+    std::istringstream in(input);
+    std::ostringstream out;
+    BatchOptions options;
+    options.progress = [&](const BatchProgress& p) { steppedProgress.push_back(p); };
+    SteppedBatch stepped(in, out, tables, options);
+    int steps = 0;
+    while (stepped.step())
+        ++steps;
+    EXPECT_FALSE(stepped.step());
+    EXPECT_EQ(steps, 3); // the header, then three chunks of rows (256 KiB of cells each), the last ending the run
+    EXPECT_EQ(out.str(), expected);
+    const BatchSummary& s = stepped.summary();
+    EXPECT_EQ(s.rows, threaded.rows);
+    EXPECT_EQ(s.calculated, threaded.calculated);
+    EXPECT_EQ(s.refused, threaded.refused);
+    EXPECT_EQ(s.rowsWithExtraCells, threaded.rowsWithExtraCells);
+    EXPECT_EQ(s.linesRead, threaded.linesRead);
+    EXPECT_FALSE(s.stopped);
+    ASSERT_EQ(steppedProgress.size(), threadProgress.size());
+    for (size_t k = 0; k < steppedProgress.size(); ++k) {
+        EXPECT_EQ(steppedProgress[k].rows, threadProgress[k].rows);
+        EXPECT_EQ(steppedProgress[k].bytes, threadProgress[k].bytes);
+    }
+
+    std::atomic<StopRequest> stop{StopRequest::None};
+    std::istringstream again(input);
+    std::ostringstream cut;
+    BatchOptions stoppable;
+    stoppable.stop = &stop;
+    SteppedBatch stopped(again, cut, tables, stoppable);
+    ASSERT_TRUE(stopped.step()); // the header
+    ASSERT_TRUE(stopped.step()); // a chunk
+    stop = StopRequest::Stop;
+    EXPECT_FALSE(stopped.step());
+    EXPECT_TRUE(stopped.summary().stopped);
+    EXPECT_EQ(stopped.summary().rows, steppedProgress.front().rows);
+    EXPECT_EQ(cut.str(), expected.substr(0, cut.str().size()));
+    EXPECT_TRUE(cut.str().ends_with("\r\n"));
+
+    // A file that cannot be read ends at the first step, and says why.
+    std::istringstream empty("");
+    std::ostringstream nothing;
+    SteppedBatch unreadable(empty, nothing, tables, {});
+    EXPECT_FALSE(unreadable.step());
+    EXPECT_FALSE(unreadable.summary().readable);
+    EXPECT_TRUE(nothing.str().empty());
+}
+
 TEST_F(Batch, JsonLines)
 {
     BatchOptions options;

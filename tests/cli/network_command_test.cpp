@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,16 @@ TEST_F(CliNetwork, ExitStatusAndMessages)
          {"network", reaches, "--nodes", nodes, "--profile", "P9", "--svg", (folder / "p.svg").string()},
          2,
          "P9"},
+        {"TitleWithoutAnnex", {"network", reaches, "--nodes", nodes, "--title", "Red"}, 2, "give --annex OUT.pdf"},
+        {"AnnexOfAnotherKind",
+         {"network", reaches, "--nodes", nodes, "--annex", "anejo.png"},
+         2,
+         "--annex writes a .pdf file"},
+        {"AnnexFromAnOutlet",
+         {"network", reaches, "--nodes", nodes, "--profile", "P1", "--profile", "P5", "--annex",
+          (folder / "anejo.pdf").string(), "--lang", "en"},
+         2,
+         "--profile P5: P5 is an outlet"},
         {"OutputOverTheInput", {"network", cycle, "--nodes", cycleNodes, "-o", cycle}, 2, "is an input file"},
         {"NodesOverTheInput",
          {"network", reaches, "--nodes", redNodes, "-o", (folder / "red.csv").string()},
@@ -137,6 +148,51 @@ TEST_F(CliNetwork, DrawsTheLongProfile)
     EXPECT_EQ(refused.status, 2);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(fs::exists(picture));
+}
+
+// The annex beside the tables, its paths in the order given and named as
+// given; none, and no tables, when a path's manhole is unknown.
+TEST_F(CliNetwork, WritesTheAnnex)
+{
+    const std::string out = (folder / "red.csv").string(), annex = (folder / "anejo.pdf").string();
+    const Run done = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out, "--annex",
+                          annex, "--profile", "C1", "--profile", "B1", "--title", "Red de ejemplo", "--lang", "en"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(fs::exists(out));
+    ASSERT_TRUE(read(annex).starts_with("%PDF-"));
+    FILE* pipe = ::popen(("pdftotext -layout '" + annex + "' - 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    ::pclose(pipe);
+    const size_t c1 = text.find("Long profile from C1 to P5"), b1 = text.find("Long profile from B1 to P5");
+    EXPECT_NE(c1, std::string::npos) << text;
+    EXPECT_NE(b1, std::string::npos);
+    EXPECT_LT(c1, b1);
+    EXPECT_NE(text.find("Calculation annex of the sewer network · Red de ejemplo"), std::string::npos);
+    EXPECT_EQ(text.find("Long profile from P1"), std::string::npos); // the default path is not drawn
+
+    fs::remove(out);
+    fs::remove(annex);
+    const Run refused = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "-o", out,
+                             "--annex", annex, "--profile", "P1", "--profile", "P9"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--profile P9"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(annex));
+
+    // The annex and the profile's PDF never one file, named even in two
+    // ways in the working folder.
+    const fs::path working = fs::current_path();
+    fs::current_path(folder);
+    const Run same = run({"network", kExample + "tramos.csv", "--nodes", kExample + "pozos.csv", "--profile", "P1",
+                          "--pdf", "a.pdf", "--annex", "./a.pdf"});
+    fs::current_path(working);
+    EXPECT_EQ(same.status, 2);
+    EXPECT_NE(same.err.find("--annex and --pdf must be different files"), std::string::npos) << same.err;
+    EXPECT_FALSE(fs::exists(folder / "a.pdf"));
 }
 
 // -o OUT.csv writes the reaches and OUT_nodes.csv the manholes; a refused

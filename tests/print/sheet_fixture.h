@@ -77,7 +77,23 @@ class PdfFile {
     // pdftotext's reading, with `options` ("-layout", "-bbox").
     std::string text(const std::string& options = "-layout") const
     {
-        const std::string command = "pdftotext " + options + " '" + m_path + "' - 2>/dev/null";
+        return output("pdftotext " + options + " '" + m_path + "' - 2>/dev/null");
+    }
+
+    // pdfinfo's report, with every page's size.
+    std::string info() const { return output("pdfinfo -f 1 -l 100000 '" + m_path + "' 2>/dev/null"); }
+
+    // Page `page` (from 1) as pdftoppm paints it at 72 dpi, a point to a
+    // pixel: a binary PPM (P6 header, then RGB rows).
+    std::string image(int page) const
+    {
+        const std::string number = std::to_string(page);
+        return output("pdftoppm -r 72 -f " + number + " -l " + number + " -singlefile '" + m_path + "' 2>/dev/null");
+    }
+
+  private:
+    static std::string output(const std::string& command)
+    {
         FILE* pipe = ::popen(command.c_str(), "r");
         EXPECT_NE(pipe, nullptr);
         std::string out;
@@ -89,7 +105,6 @@ class PdfFile {
         return out;
     }
 
-  private:
     std::string m_path;
 };
 

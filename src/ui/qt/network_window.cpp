@@ -312,7 +312,12 @@ class ProfileView : public QWidget {
             size_t first = 0;
             for (size_t p = 0; p < pages; ++p) {
                 const size_t reaches = count / pages + (p < count % pages ? 1 : 0);
-                m_parts.push_back({first, reaches, static_cast<int>(p + 1), static_cast<int>(pages)});
+                print::ProfilePart part;
+                part.first = first;
+                part.count = reaches;
+                part.page = static_cast<int>(p + 1);
+                part.pages = static_cast<int>(pages);
+                m_parts.push_back(part);
                 first += reaches;
             }
         }
