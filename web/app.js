@@ -9,6 +9,7 @@ const PAGE_TEXTS = {
   copied: ['Copiado al portapapeles', 'Copied to the clipboard'],
   notCopied: ['Seleccione y copie el texto', 'Select and copy the text'],
   batchFile: ['Fichero CSV', 'CSV file'],
+  batchSizing: ['Dimensionar cada tramo (Q, n, i)', 'Size each reach (Q, n, i)'],
   download: ['Descargar resultados', 'Download the results'],
   section: ['Sección', 'Section'],
   readout: ['Lectura del gráfico', 'Chart readout'],
@@ -141,6 +142,7 @@ function render() {
   }
   $('batch-title').textContent = state.buttons.batch.caption;
   $('batch-input-caption').textContent = pageText('batchFile');
+  $('batch-sizing-caption').textContent = pageText('batchSizing');
   $('batch-cancel').textContent = state.texts.cancel;
   $('batch-download').textContent = pageText('download');
   renderUnits();
@@ -273,6 +275,7 @@ function runBatch(file) {
     batchFileName = file.name;
     worker.postMessage({
       type: 'start', input, units: session.unitPositions(), friction: session.frictionKey(),
+      sizing: $('batch-sizing').checked,
       language: state.english ? 1 : 0,
     }, [input]);
   });
@@ -292,7 +295,7 @@ function batchMessage(event) {
   downloadUrl = URL.createObjectURL(new Blob([message.output], { type: 'text/csv' }));
   const link = $('batch-download');
   link.href = downloadUrl;
-  link.download = batchFileName.replace(/\.csv$/i, '') + '_resultados.csv';
+  link.download = batchFileName.replace(/\.csv$/i, '') + ($('batch-sizing').checked ? '_dimensionado.csv' : '_resultados.csv');
   link.hidden = false;
   link.focus();
 }

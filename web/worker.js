@@ -19,7 +19,7 @@ function tubrixWorkerMain(createModule, scope) {
     const input = '/tmp/batch-input.csv';
     const output = '/tmp/batch-output.csv';
     M.FS.writeFile(input, new Uint8Array(message.input));
-    run = new M.PageBatch(input, output, message.units, message.friction);
+    run = new M.PageBatch(input, output, message.units, message.friction, Boolean(message.sizing));
     const step = () => {
       const more = run.step();
       scope.postMessage({ type: 'progress', rows: run.rows(), fraction: run.fraction() });

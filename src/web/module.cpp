@@ -53,7 +53,7 @@ EMSCRIPTEN_BINDINGS(tubrix)
         .function("unitPositions", &PageSession::unitPositions)
         .function("frictionKey", &PageSession::frictionKey);
     emscripten::class_<PageBatch>("PageBatch")
-        .constructor<std::string, std::string, std::string, std::string>()
+        .constructor<std::string, std::string, std::string, std::string, bool>()
         .function("step", &PageBatch::step)
         .function("cancel", &PageBatch::cancel)
         .function("rows", &PageBatch::rows)

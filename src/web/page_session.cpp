@@ -283,7 +283,7 @@ std::string PageSession::frictionKey() const
 }
 
 PageBatch::PageBatch(const std::string& inputPath, const std::string& outputPath, const std::string& unitPositions,
-                     const std::string& friction)
+                     const std::string& friction, bool sizing)
     : m_in(inputPath, std::ios::binary), m_out(outputPath, std::ios::binary | std::ios::trunc)
 {
     m_in.seekg(0, std::ios::end);
@@ -298,6 +298,8 @@ PageBatch::PageBatch(const std::string& inputPath, const std::string& outputPath
     }
     if (const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(friction))
         options.friction = law->law;
+    if (sizing)
+        options.sizing = batch::SizingDefaults{};
     options.stop = &m_stop;
     options.progress = [this](const batch::BatchProgress& p) {
         m_rows = p.rows;

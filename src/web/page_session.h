@@ -123,8 +123,10 @@ class PageBatch {
     // The input and output are files in the module's memory, so that their
     // bytes pass unchanged; `unitPositions` and `friction` as PageSession
     // gives them: those of the columns and rows the file says nothing of.
+    // With `sizing`, each row's reach is sized (its Q, n or kb, i and the
+    // criteria columns) as `tubrix-cli size IN.csv` sizes it.
     PageBatch(const std::string& inputPath, const std::string& outputPath, const std::string& unitPositions,
-              const std::string& friction);
+              const std::string& friction, bool sizing = false);
 
     bool step();
     void cancel() { m_stop.store(batch::StopRequest::Stop); }

@@ -198,6 +198,32 @@ async function sampleBatch() {
       }
     });
   }
+
+  // The same panel sizes each reach of a file as `tubrix-cli size IN.csv` does.
+  const reaches = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tubrix-size-')), 'tramos.csv');
+  fs.writeFileSync(reaches, 'id,Q,n,i,Qmin,vmin\r\nA,1,0.013,0.1,,\r\nB,0.35,0.013,0.5,0.01,0.6\r\nC,9,0.013,0.1,,\r\n');
+  const sized = spawnSync(cli, ['size', reaches, '-o', '-']).stdout.toString('utf8').split('\r\n');
+  assert.ok(sized.length > 3);
+  const before = await page.getAttribute('#batch-download', 'href');
+  await page.check('#batch-sizing');
+  await page.setInputFiles('#batch-file', reaches);
+  await page.waitForFunction((old) => {
+    const link = document.getElementById('batch-download');
+    return !link.hidden && link.getAttribute('href') !== old;
+  }, before, { timeout: 30000 });
+  const [sizing] = await Promise.all([page.waitForEvent('download'), page.click('#batch-download')]);
+  assert.match(sizing.suggestedFilename(), /_dimensionado\.csv$/);
+  const rows = fs.readFileSync(await sizing.path(), 'utf8').split('\r\n');
+  assert.equal(rows.length, sized.length);
+  for (let k = 0; k < sized.length; ++k) {
+    const [a, b] = [cells(rows[k]), cells(sized[k])];
+    assert.equal(a.length, b.length, `sized line ${k + 1}`);
+    a.forEach((cell, c) => {
+      const [x, y] = [Number(cell), Number(b[c])];
+      assert.ok(cell === b[c] || Math.abs(x - y) <= 1e-12 * Math.max(Math.abs(x), Math.abs(y)),
+        `sized line ${k + 1}, cell ${c + 1}: ${cell} / ${b[c]}`);
+    });
+  }
   page.checks();
   await close(context);
 }

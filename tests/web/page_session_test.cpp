@@ -196,6 +196,25 @@ TEST_F(PageBatchRun, WritesWhatTheCommandLineWritesAndSumsItUp)
     EXPECT_NE(summary.find("line 3 (id B)"), std::string::npos) << summary;
 }
 
+TEST_F(PageBatchRun, SizesEachReachAsTheCommandLineDoes)
+{
+    const std::string input =
+        "id,Q,n,i,Qmin,vmin\r\nA,1,0.013,0.1,,\r\nB,0.35,0.013,0.5,0.01,0.6\r\nC,-1,0.013,0.1,,\r\n";
+    PageBatch run(write("in.csv", input), (dir / "out.csv").string(), "1,1,3,1,2,1", "manning", true);
+    while (run.step()) {
+    }
+    std::istringstream in(input);
+    std::ostringstream out;
+    tubrix::batch::BatchOptions options;
+    options.threads = 1;
+    options.sizing = tubrix::batch::SizingDefaults{};
+    tubrix::batch::runBatch(in, out, tables, options);
+    const std::string written = fileBytes((dir / "out.csv").string());
+    EXPECT_EQ(written, out.str());
+    EXPECT_NE(written.find("WNexact"), std::string::npos) << written;
+    EXPECT_EQ(run.rows(), 3);
+}
+
 TEST_F(PageBatchRun, ACancelBetweenStepsKeepsTheRowsWritten)
 {
     std::string input = "method,WN,n,i,Q\n";
