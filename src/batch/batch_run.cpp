@@ -140,13 +140,13 @@ RowResult sizeRow(const InputRow& input, const Context& context, const Cell& cel
     sheet::SizingRequest request;
     request.friction = context.friction;
     if (const std::string law = cell(header.frictionColumn); !law.empty()) {
-        const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
-        if (!spec)
+        const sheet::FrictionLawEntry* entry = sheet::frictionLawNamed(law);
+        if (!entry)
             return refusedRow(input, context,
                               bad + ": columna friction (" + quoted(law) +
                                   " no es manning, colebrook ni colebrook-dwa)",
                               bad + ": columna friction");
-        request.friction = spec->law;
+        request.friction = entry->law;
     }
     // A number of the row: nothing for an empty cell; a refusal's text for
     // one that is not a number.
@@ -259,9 +259,9 @@ RowResult processRow(const InputRow& raw, const Context& context)
             // The row's friction law and viscosity, or the run's.
             record.friction = context.friction;
             if (const std::string law = cell(header.frictionColumn); !law.empty()) {
-                const sheet::FrictionLawSpec* spec = sheet::frictionLawNamed(law);
-                if (spec) {
-                    record.friction = spec->law;
+                const sheet::FrictionLawEntry* entry = sheet::frictionLawNamed(law);
+                if (entry) {
+                    record.friction = entry->law;
                 } else {
                     result = refusedRow(input, context,
                                         bad + ": columna friction (" + quoted(law) +

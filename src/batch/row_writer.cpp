@@ -235,7 +235,7 @@ std::string RowWriter::write(long, const std::vector<std::string>& fields, const
             appendNumber(out, *result->shearStress * m_columns.stressFactor);
         if (m_columns.lawColumns) {
             out += m_separator;
-            out += sheet::frictionLawSpec(record->friction).key;
+            out += sheet::frictionLawEntry(record->friction).key;
             out += m_separator;
             appendNumber(out, record->nu);
         }
@@ -336,7 +336,7 @@ std::string RowWriter::writeJson(long line, const std::vector<std::string>& fiel
             out += ",\"tau\":" + jsonNumber(*result->shearStress * m_columns.stressFactor);
         if (m_columns.lawColumns) {
             out += ",\"friction\":";
-            appendJsonString(out, sheet::frictionLawSpec(record->friction).key);
+            appendJsonString(out, sheet::frictionLawEntry(record->friction).key);
             out += ",\"nu\":" + jsonNumber(record->nu);
         }
     }

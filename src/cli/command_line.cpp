@@ -111,7 +111,7 @@ std::string methodLines()
         const size_t start = place * kColumn + 4 - number.size();
         line.append(line.size() < start ? start - line.size() : 1, ' ');
         line += number + " ";
-        for (sheet::Quantity q : sheet::methodSpec(m)->given)
+        for (sheet::Quantity q : sheet::methodDefinition(m)->given)
             if (q != sheet::Quantity::Width)
                 line += " " + std::string(sheet::quantityField(q));
         if (place == kPerLine - 1 || m == sheet::kMethodCount) {

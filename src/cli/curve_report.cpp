@@ -40,7 +40,7 @@ std::string readableRatingTable(const reports::RatingTable& table, const units::
             widths[k] = std::max(widths[k], columnsOf(line[k]));
     std::string out;
     if (table.friction != engine::FrictionLaw::Manning)
-        out += "friction: " + std::string(sheet::frictionLawSpec(table.friction).key) +
+        out += "friction: " + std::string(sheet::frictionLawEntry(table.friction).key) +
                ", kb = " + sheet::generalNumberText(table.kb * factors.factors[units::Magnitud::Geometria], point) +
                " " + units::unitName(tables, current, units::Magnitud::Geometria) +
                ", nu = " + sheet::generalNumberText(table.nu, point) + " m²/s\n";

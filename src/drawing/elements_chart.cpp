@@ -112,7 +112,7 @@ std::string ElementsChart::title() const
 {
     std::string title(drawingText(DrawingText::ChartTitle, m_language));
     if (m_friction != engine::FrictionLaw::Manning)
-        title += " (" + std::string(sheet::textIn(sheet::frictionLawSpec(m_friction).name, m_language)) + ")";
+        title += " (" + std::string(sheet::textIn(sheet::frictionLawEntry(m_friction).name, m_language)) + ")";
     return title;
 }
 

@@ -52,7 +52,7 @@ struct HojaCalculo {
     double yConj = 0;          // conjugate depth: same energy, other side of ycrit (m)
     double vConj = 0;          // velocity at the conjugate depth (m/s)
 
-    // Beyond the sheet's specified rows: the friction law and, under
+    // Beyond the sheet's own rows: the friction law and, under
     // Prandtl–Colebrook, the roughness and the water's viscosity.
     FrictionLaw friction = FrictionLaw::Manning;
     double kb = 0;       // operational roughness (m)

@@ -60,7 +60,7 @@ std::vector<SizeCheck> checksOf(const SizeTrial& t, const SizingCriteria& c, dou
 }
 
 // Whether the self-cleansing checks hold for Qmin in the width at slope i.
-bool selfCleansing(double WN, const FrictionSpec& friction, double i, double Qmin, const SizingCriteria& c)
+bool selfCleansing(double WN, const FrictionModel& friction, double i, double Qmin, const SizingCriteria& c)
 {
     const std::optional<FlowAt> f = FlujoUniforme(WN, friction.at(WN), i, Qmin);
     return f && (!c.vmin || f->v >= *c.vmin) && (!c.taumin || f->tau >= *c.taumin);
@@ -103,7 +103,7 @@ std::optional<double> leastSlopeForShear(double WN, const Friction& friction, do
 
 } // namespace
 
-Friction FrictionSpec::at(double WN) const
+Friction FrictionModel::at(double WN) const
 {
     if (law == FrictionLaw::Manning)
         return Friction::manning(roughness);

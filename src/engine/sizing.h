@@ -30,7 +30,7 @@ struct SizingCriteria {
 
 // The friction law without a width: the DWA treatment needs each size's
 // own full section.
-struct FrictionSpec {
+struct FrictionModel {
     FrictionLaw law = FrictionLaw::Manning;
     double roughness = 0; // n, or kb (m)
     double nu = 0;        // m2/s
@@ -41,7 +41,7 @@ struct SizingInput {
     double Q = 0;
     std::optional<double> Qmin;
     double i = 0;
-    FrictionSpec friction;
+    FrictionModel friction;
 };
 
 // Uniform flow of a discharge in a size, at its lower normal depth.

@@ -162,7 +162,7 @@ std::string writeCalculationFile(const CalculationFile& file)
     // file instead of reading it as Manning.
     int reserved = kReservedNumbers;
     if (file.record.friction != engine::FrictionLaw::Manning) {
-        line(std::string(sheet::frictionLawSpec(file.record.friction).key));
+        line(std::string(sheet::frictionLawEntry(file.record.friction).key));
         line(numberText(file.record.kb));
         line(numberText(file.record.nu));
         reserved -= 3;
@@ -213,7 +213,7 @@ std::optional<CalculationFile> readCalculationFile(std::string_view text, const 
     }
     int reserved = kReservedNumbers;
     if (!number(fields[k])) {
-        const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(fields[k]);
+        const sheet::FrictionLawEntry* law = sheet::frictionLawNamed(fields[k]);
         if (!law || law->law == engine::FrictionLaw::Manning)
             return std::nullopt;
         const std::optional<double> kb = number(fields[k + 1]);

@@ -100,9 +100,9 @@ std::string headerWithUnit(std::string_view name, const ColumnUnit& unit)
     return std::string(name) + " (" + unit.symbol + ")";
 }
 
-const std::vector<ColumnSpec>& reachInputColumns()
+const std::vector<ColumnDefinition>& reachInputColumns()
 {
-    static const std::vector<ColumnSpec> columns = {
+    static const std::vector<ColumnDefinition> columns = {
         {"id", Dimension::None},        {"from", Dimension::None},       {"to", Dimension::None},
         {"length", Dimension::Level},   {"Q", Dimension::Discharge},     {"pop", Dimension::None},
         {"Qmin", Dimension::Discharge}, {"n", Dimension::None},          {"kb", Dimension::Width},
@@ -111,15 +111,15 @@ const std::vector<ColumnSpec>& reachInputColumns()
     return columns;
 }
 
-const std::vector<ColumnSpec>& nodeInputColumns()
+const std::vector<ColumnDefinition>& nodeInputColumns()
 {
-    static const std::vector<ColumnSpec> columns = {{"id", Dimension::None}, {"ground", Dimension::Level}};
+    static const std::vector<ColumnDefinition> columns = {{"id", Dimension::None}, {"ground", Dimension::Level}};
     return columns;
 }
 
-const std::vector<ColumnSpec>& reachOutputColumns()
+const std::vector<ColumnDefinition>& reachOutputColumns()
 {
-    static const std::vector<ColumnSpec> columns = {
+    static const std::vector<ColumnDefinition> columns = {
         {"id", Dimension::None},         {"from", Dimension::None},
         {"to", Dimension::None},         {"length", Dimension::Level},
         {"P", Dimension::None},          {"Q", Dimension::Discharge},
@@ -138,19 +138,19 @@ const std::vector<ColumnSpec>& reachOutputColumns()
     return columns;
 }
 
-const std::vector<ColumnSpec>& nodeOutputColumns()
+const std::vector<ColumnDefinition>& nodeOutputColumns()
 {
-    static const std::vector<ColumnSpec> columns = {{"id", Dimension::None},
-                                                    {"ground", Dimension::Level},
-                                                    {"invert", Dimension::Level},
-                                                    {"depth", Dimension::Level},
-                                                    {"drop", Dimension::Level}};
+    static const std::vector<ColumnDefinition> columns = {{"id", Dimension::None},
+                                                          {"ground", Dimension::Level},
+                                                          {"invert", Dimension::Level},
+                                                          {"depth", Dimension::Level},
+                                                          {"drop", Dimension::Level}};
     return columns;
 }
 
-const ColumnSpec* findColumn(const std::vector<ColumnSpec>& columns, std::string_view name)
+const ColumnDefinition* findColumn(const std::vector<ColumnDefinition>& columns, std::string_view name)
 {
-    for (const ColumnSpec& column : columns)
+    for (const ColumnDefinition& column : columns)
         if (sameName(column.name, name))
             return &column;
     return nullptr;

@@ -52,24 +52,24 @@ HeaderName splitHeaderName(std::string_view cell);
 std::string headerWithUnit(std::string_view name, const ColumnUnit& unit);
 
 // A column of a network table, and the dimension of its values.
-struct ColumnSpec {
+struct ColumnDefinition {
     std::string_view name;
     Dimension dimension;
 };
 
 // What a reach may be given: id, from, to, length, Q, pop, Qmin, n, kb, WN,
 // invert_up, invert_down.
-const std::vector<ColumnSpec>& reachInputColumns();
+const std::vector<ColumnDefinition>& reachInputColumns();
 // What a manhole may be given: id, ground.
-const std::vector<ColumnSpec>& nodeInputColumns();
+const std::vector<ColumnDefinition>& nodeInputColumns();
 // The design's reach table, in its order: id, from, to, length, P, Q, Qmin,
 // WN, HN, slope, grounds, inverts, crowns, covers, drop_up, the flow at Q
 // and at Qmin, QQll, flags.
-const std::vector<ColumnSpec>& reachOutputColumns();
+const std::vector<ColumnDefinition>& reachOutputColumns();
 // The design's manhole table: id, ground, invert, depth, drop.
-const std::vector<ColumnSpec>& nodeOutputColumns();
+const std::vector<ColumnDefinition>& nodeOutputColumns();
 
-// The spec of `name` among `columns`, compared without regard to case.
-const ColumnSpec* findColumn(const std::vector<ColumnSpec>& columns, std::string_view name);
+// The definition of `name` among `columns`, compared without regard to case.
+const ColumnDefinition* findColumn(const std::vector<ColumnDefinition>& columns, std::string_view name);
 
 } // namespace tubrix::network

@@ -21,26 +21,26 @@ struct ColumnPlace {
 
 class TableReader {
   public:
-    TableReader(const Table& table, const std::vector<ColumnSpec>& specs, const InputUnits& units,
+    TableReader(const Table& table, const std::vector<ColumnDefinition>& entries, const InputUnits& units,
                 std::vector<std::string>& faults)
         : m_table(table), m_faults(faults)
     {
         std::map<std::string, int> seen;
         for (int k = 0; k < static_cast<int>(table.names.size()); ++k) {
             const HeaderName header = splitHeaderName(table.names[k]);
-            const ColumnSpec* spec = findColumn(specs, header.name);
-            if (!spec) {
+            const ColumnDefinition* entry = findColumn(entries, header.name);
+            if (!entry) {
                 m_carried.push_back(k);
                 continue;
             }
-            const std::string name(spec->name);
+            const std::string name(entry->name);
             if (!seen.emplace(name, k).second) {
                 fault(m_table.source + ": the column " + name + " is named twice");
                 continue;
             }
-            ColumnPlace place{k, unitOf(spec->dimension, units.tables, units.current).factor};
-            if (header.unit && spec->dimension != Dimension::None) {
-                const std::optional<ColumnUnit> unit = unitNamed(spec->dimension, *header.unit, units.tables);
+            ColumnPlace place{k, unitOf(entry->dimension, units.tables, units.current).factor};
+            if (header.unit && entry->dimension != Dimension::None) {
+                const std::optional<ColumnUnit> unit = unitNamed(entry->dimension, *header.unit, units.tables);
                 if (unit)
                     place.factor = unit->factor;
                 else

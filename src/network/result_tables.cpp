@@ -36,12 +36,12 @@ std::string joined(const std::vector<std::string>& flags)
 
 // The design's columns, then the input's carried ones under names of their
 // own.
-void addColumns(OutputTable& table, const std::vector<ColumnSpec>& design, const Table* input, bool manholes,
+void addColumns(OutputTable& table, const std::vector<ColumnDefinition>& design, const Table* input, bool manholes,
                 const OutputUnits& units, std::vector<int>& carriedIndex)
 {
     std::set<std::string> taken;
     static const std::set<std::string_view> texts = {"id", "from", "to", "flags"};
-    for (const ColumnSpec& column : design) {
+    for (const ColumnDefinition& column : design) {
         table.names.emplace_back(column.name);
         table.units.push_back(unitOf(column.dimension, units.tables, units.current));
         table.texts.push_back(texts.count(column.name) > 0);

@@ -157,7 +157,7 @@ std::vector<TableRow> criteriaRows(const AnnexSource& source)
               optional(o.taumin, Dimension::Stress, AnnexText::NotRequired)),
         c.row(AnnexText::Sizes, c.symbol("WN", Dimension::Width), sizes),
         c.row(AnnexText::FrictionLaw, {},
-              std::string(sheet::textIn(sheet::frictionLawSpec(o.friction).name, language))),
+              std::string(sheet::textIn(sheet::frictionLawEntry(o.friction).name, language))),
         c.row(AnnexText::Roughness, c.symbol(manning ? "n" : "kb", roughnessDimension), roughness),
     };
     if (!manning)

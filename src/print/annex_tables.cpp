@@ -62,12 +62,12 @@ struct Grid {
 
 // A population is a whole number of people, a length is measured to the
 // centimetre; other columns by their unit.
-int decimalsOf(const network::ColumnSpec& spec, const network::ColumnUnit& unit)
+int decimalsOf(const network::ColumnDefinition& entry, const network::ColumnUnit& unit)
 {
-    if (spec.name == "P")
+    if (entry.name == "P")
         return 0;
-    const int decimals = annexDecimals(spec.dimension, unit);
-    return spec.name == "length" ? std::max(decimals - 1, 0) : decimals;
+    const int decimals = annexDecimals(entry.dimension, unit);
+    return entry.name == "length" ? std::max(decimals - 1, 0) : decimals;
 }
 
 GridRow rowOf(const network::OutputTable& table, const Grid& grid, const std::vector<size_t>& kept, size_t k,
@@ -95,11 +95,11 @@ void paintReachTable(PageWriter& page, QPainter& painter, const AnnexDocument& d
 {
     const AnnexSource& source = document.source;
     const network::OutputTable& table = document.reaches;
-    const std::vector<network::ColumnSpec>& specs = network::reachOutputColumns();
+    const std::vector<network::ColumnDefinition>& entries = network::reachOutputColumns();
     Grid grid;
     for (size_t c = 0; c < table.designColumns; ++c) {
         grid.columns.push_back(columnOf(table.names[c], table.units[c], table.texts[c], reachRank(table.names[c])));
-        grid.decimals.push_back(decimalsOf(specs[c], table.units[c]));
+        grid.decimals.push_back(decimalsOf(entries[c], table.units[c]));
     }
     // Measured on every column, then cut to the page.
     std::vector<size_t> all(grid.columns.size());
@@ -131,11 +131,11 @@ void paintManholeTable(PageWriter& page, QPainter& painter, const AnnexDocument&
 {
     const AnnexSource& source = document.source;
     const network::OutputTable& table = document.manholes;
-    const std::vector<network::ColumnSpec>& specs = network::nodeOutputColumns();
+    const std::vector<network::ColumnDefinition>& entries = network::nodeOutputColumns();
     Grid grid;
     for (size_t c = 0; c < table.designColumns; ++c) {
         grid.columns.push_back(columnOf(table.names[c], table.units[c], table.texts[c], 0));
-        grid.decimals.push_back(decimalsOf(specs[c], table.units[c]));
+        grid.decimals.push_back(decimalsOf(entries[c], table.units[c]));
     }
     // The marks a manhole earns: a drop manhole, deeper than the limit.
     grid.columns.push_back(columnOf("flags", {}, true, 0));

@@ -63,8 +63,8 @@ std::vector<TableRow> rowsOf(std::span<const int> rows, const reports::ReportSou
 QString methodLine(const reports::ReportSource& source)
 {
     std::string given;
-    if (const sheet::MethodSpec* spec = sheet::methodSpec(source.method))
-        for (sheet::Quantity quantity : spec->given) {
+    if (const sheet::MethodDefinition* entry = sheet::methodDefinition(source.method))
+        for (sheet::Quantity quantity : entry->given) {
             given += given.empty() ? "" : ", ";
             given += quantity == sheet::Quantity::Filling
                          ? "y/HN"

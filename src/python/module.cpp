@@ -335,7 +335,7 @@ py::dict methodInputs(py::handle friction)
     py::dict methods;
     for (int m = 1; m <= sheet::kMethodCount; ++m) {
         py::list names;
-        for (sheet::Quantity q : sheet::methodSpec(m)->given)
+        for (sheet::Quantity q : sheet::methodDefinition(m)->given)
             names.append(textOf(sheet::quantityField(q, law)));
         methods[py::int_(m)] = py::tuple(names);
     }

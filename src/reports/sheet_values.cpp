@@ -87,7 +87,7 @@ std::vector<SheetValue> sheetValues(const engine::HojaCalculo& record, const she
         switch (field.kind) {
         case SheetFieldKind::Method: add(values, field.key, int{result.method}); break;
         case SheetFieldKind::Friction:
-            add(values, field.key, std::string(sheet::frictionLawSpec(record.friction).key));
+            add(values, field.key, std::string(sheet::frictionLawEntry(record.friction).key));
             break;
         case SheetFieldKind::Status: add(values, field.key, result.status); break;
         case SheetFieldKind::Units: add(values, field.key, unitList(tables, current)); break;
@@ -117,7 +117,7 @@ std::vector<SheetValue> ratingTableValues(const RatingTable& table, const units:
     std::vector<SheetValue> values;
     add(values, "units", unitList(tables, current));
     if (table.friction != FrictionLaw::Manning) {
-        add(values, "friction", std::string(sheet::frictionLawSpec(table.friction).key));
+        add(values, "friction", std::string(sheet::frictionLawEntry(table.friction).key));
         add(values, "kb", table.kb * factors[units::Magnitud::Geometria]);
         add(values, "nu", table.nu);
     }

@@ -95,7 +95,7 @@ SizingTable sizingTable(const SizingView& view)
     const std::string roughness =
         view.request.friction == engine::FrictionLaw::Manning
             ? "n = " + s.general(view.request.n)
-            : std::string(sheet::textIn(sheet::frictionLawSpec(view.request.friction).name, view.language)) +
+            : std::string(sheet::textIn(sheet::frictionLawEntry(view.request.friction).name, view.language)) +
                   ", kb = " + s.general(view.request.kb) + " " + s.unit(Magnitud::Geometria) +
                   ", ν = " + s.general(view.request.nu) + " m²/s";
     std::string given = sheet::filledIn(s.text(SizingText::Given),
@@ -234,7 +234,7 @@ nlohmann::ordered_json sizingJson(const SizingView& view)
     j["units"] = units::unitNames(view.tables, view.current);
     j["tau_unit"] = s.stressUnit();
     if (view.request.friction != engine::FrictionLaw::Manning)
-        j["friction"] = sheet::frictionLawSpec(view.request.friction).key;
+        j["friction"] = sheet::frictionLawEntry(view.request.friction).key;
     if (!view.outcome.done)
         return j;
     const engine::SizingResult& r = view.outcome.result;

@@ -125,7 +125,7 @@ std::optional<double> shearStress(const HojaCalculo& shown, const units::Factore
 CalculationResult runCalculation(HojaCalculo& record, int method, const units::FactoresUnidad& factors)
 {
     const HojaCalculo given = record;
-    const bool named = methodSpec(method) != nullptr;
+    const bool named = methodDefinition(method) != nullptr;
     const int number = named ? method : 0;
 
     if (!toCalculationUnits(record, factors))
@@ -200,7 +200,7 @@ CalculationResult calculateFromBoxes(const BoxTexts& boxes, const NumberFormat& 
     if (const std::optional<int> row = readBoxes(boxes, format, record)) {
         CalculationResult r;
         r.outcome = Outcome::Error;
-        r.method = methodSpec(method) ? method : 0;
+        r.method = methodDefinition(method) ? method : 0;
         r.status = std::string(status::kBadData);
         r.refusedRow = row;
         r.unreadable = numberProblem(boxes[*row], format);

@@ -43,7 +43,7 @@ std::string symbolLabelCaption(int element, Language language, const units::Tabl
 
 std::string frictionCaption(const engine::HojaCalculo& shown, Language language)
 {
-    const FrictionLawSpec& law = frictionLawSpec(shown.friction);
+    const FrictionLawEntry& law = frictionLawEntry(shown.friction);
     std::string caption(textIn(law.name, language));
     if (law.law != engine::FrictionLaw::Manning)
         caption += ", ν = " + generalNumberText(shown.nu, NumberFormat::point()) + " m²/s";

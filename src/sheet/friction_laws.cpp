@@ -6,7 +6,7 @@ namespace {
 
 using engine::FrictionLaw;
 
-constexpr FrictionLawSpec kLaws[] = {
+constexpr FrictionLawEntry kLaws[] = {
     {FrictionLaw::Manning, "manning", {"Manning", "Manning"}, "n", {Check::RoughnessLow, Check::RoughnessHigh}},
     {FrictionLaw::Colebrook,
      "colebrook",
@@ -22,24 +22,24 @@ constexpr FrictionLawSpec kLaws[] = {
 
 } // namespace
 
-std::span<const FrictionLawSpec> frictionLaws()
+std::span<const FrictionLawEntry> frictionLaws()
 {
     return kLaws;
 }
 
-const FrictionLawSpec& frictionLawSpec(FrictionLaw law)
+const FrictionLawEntry& frictionLawEntry(FrictionLaw law)
 {
-    for (const FrictionLawSpec& spec : kLaws)
-        if (spec.law == law)
-            return spec;
+    for (const FrictionLawEntry& entry : kLaws)
+        if (entry.law == law)
+            return entry;
     return kLaws[0];
 }
 
-const FrictionLawSpec* frictionLawNamed(std::string_view key)
+const FrictionLawEntry* frictionLawNamed(std::string_view key)
 {
-    for (const FrictionLawSpec& spec : kLaws)
-        if (spec.key == key)
-            return &spec;
+    for (const FrictionLawEntry& entry : kLaws)
+        if (entry.key == key)
+            return &entry;
     return nullptr;
 }
 

@@ -16,7 +16,7 @@
 
 namespace tubrix::sheet {
 
-struct FrictionLawSpec {
+struct FrictionLawEntry {
     engine::FrictionLaw law;
     std::string_view key;                 // "manning", "colebrook", "colebrook-dwa"
     Texts name;                           // as the sheets name it
@@ -24,10 +24,10 @@ struct FrictionLawSpec {
     std::array<Check, 2> roughnessChecks; // its low and high bounds
 };
 
-std::span<const FrictionLawSpec> frictionLaws();
-const FrictionLawSpec& frictionLawSpec(engine::FrictionLaw law);
+std::span<const FrictionLawEntry> frictionLaws();
+const FrictionLawEntry& frictionLawEntry(engine::FrictionLaw law);
 // The law a user names by its key, or nullptr.
-const FrictionLawSpec* frictionLawNamed(std::string_view key);
+const FrictionLawEntry* frictionLawNamed(std::string_view key);
 
 // Bounds of Prandtl–Colebrook's roughness: none below a smooth wall (0),
 // and at most a twentieth of the width.

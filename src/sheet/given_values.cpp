@@ -97,7 +97,7 @@ units::UnidadesActuales parseUnits(const std::string& text, const units::TablasU
 
 engine::FrictionLaw parseFriction(const std::string& key)
 {
-    const FrictionLawSpec* law = frictionLawNamed(key);
+    const FrictionLawEntry* law = frictionLawNamed(key);
     if (!law)
         throw GivenValueError("--friction takes manning, colebrook or colebrook-dwa, not '" + key + "'");
     return law->law;

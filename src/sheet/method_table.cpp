@@ -41,7 +41,7 @@ using checks::kChecks1, checks::kChecks2, checks::kChecks3, checks::kChecks4, ch
     checks::kChecks13;
 
 // Methods 9 to 13 are 7, 2, 3, 5 and 6 with the depth given as a filling.
-constexpr MethodSpec kMethods[kMethodCount] = {
+constexpr MethodDefinition kMethods[kMethodCount] = {
     {1, {Width, Roughness, Slope, Discharge}, {Depth, Depth}, kChecks1},
     {2, {Width, Roughness, Discharge, Depth}, {Slope, Slope}, kChecks2},
     {3, {Slope, Width, Discharge, Depth}, {Roughness, Roughness}, kChecks3},
@@ -70,10 +70,10 @@ const Derived& derived()
     static const Derived d = [] {
         Derived result;
         result.entries.push_back(std::string(kNoMethodEntry));
-        for (const MethodSpec& m : kMethods) {
+        for (const MethodDefinition& m : kMethods) {
             for (size_t k = 0; k < m.given.size(); ++k)
                 result.rows[m.number - 1][k] = numericRowNamed(quantityField(m.given[k]))->row;
-            for (const FrictionLawSpec& law : frictionLaws()) {
+            for (const FrictionLawEntry& law : frictionLaws()) {
                 std::string notice = "Datos de entrada: ";
                 for (size_t k = 0; k < m.given.size(); ++k) {
                     notice += k == 0 ? "" : ", ";
@@ -90,7 +90,7 @@ const Derived& derived()
 
 } // namespace
 
-const MethodSpec* methodSpec(int number)
+const MethodDefinition* methodDefinition(int number)
 {
     if (number < 1 || number > kMethodCount)
         return nullptr;
@@ -102,7 +102,7 @@ std::string_view quantityField(Quantity quantity, engine::FrictionLaw law)
     switch (quantity) {
     case Quantity::Width: return "WN";
     case Quantity::Slope: return "i";
-    case Quantity::Roughness: return frictionLawSpec(law).roughnessField;
+    case Quantity::Roughness: return frictionLawEntry(law).roughnessField;
     case Quantity::Discharge: return "Q";
     case Quantity::Depth: return "y";
     case Quantity::Velocity: return "v";
@@ -114,21 +114,21 @@ std::string_view quantityField(Quantity quantity, engine::FrictionLaw law)
 
 std::span<const int> inputRows(int method)
 {
-    if (!methodSpec(method))
+    if (!methodDefinition(method))
         return {};
     return derived().rows[method - 1];
 }
 
 std::string_view inputNotice(int method, engine::FrictionLaw law)
 {
-    if (!methodSpec(method))
+    if (!methodDefinition(method))
         return {};
     return derived().notices[static_cast<size_t>(law)][method - 1];
 }
 
 std::string methodEntry(int number)
 {
-    if (!methodSpec(number))
+    if (!methodDefinition(number))
         return std::string(kNoMethodEntry);
     return std::string(kNoMethodEntry) + " " + std::to_string(number);
 }

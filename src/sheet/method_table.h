@@ -25,7 +25,7 @@ namespace tubrix::sheet {
 
 enum class Quantity { Width, Slope, Roughness, Discharge, Depth, Velocity, Froude, Filling };
 
-struct MethodSpec {
+struct MethodDefinition {
     int number;
     std::array<Quantity, 4> given;     // in the order the input notice names them
     std::array<Quantity, 2> finds;     // found first; the second repeats the first when it finds one
@@ -35,7 +35,7 @@ struct MethodSpec {
 inline constexpr int kMethodCount = engine::kMethodCount;
 
 // Method 1..13, or nullptr for any other number.
-const MethodSpec* methodSpec(int number);
+const MethodDefinition* methodDefinition(int number);
 
 // The record field's name of a quantity ("WN", "i", "n", "Q", "y", "v",
 // "F", "PorcY"); the roughness is the law's ("kb" under Prandtl–Colebrook).

@@ -181,7 +181,7 @@ std::optional<Check> run(CheckStep step, HojaCalculo& h, engine::Prepared& prepa
 // any routine evaluates the law with them.
 std::optional<Check> lawChecks(HojaCalculo& record, bool roughnessGiven)
 {
-    const FrictionLawSpec& law = frictionLawSpec(record.friction);
+    const FrictionLawEntry& law = frictionLawEntry(record.friction);
     std::vector<CheckStep> steps{Check::Width, Check::Viscosity};
     if (roughnessGiven)
         steps.insert(steps.end(), law.roughnessChecks.begin(), law.roughnessChecks.end());
@@ -254,11 +254,11 @@ std::optional<int> checkedRow(Check check, int method)
 
 std::optional<Check> validateInputs(int method, HojaCalculo& record, engine::Prepared* prepared)
 {
-    const MethodSpec* spec = methodSpec(method);
-    if (!spec)
+    const MethodDefinition* entry = methodDefinition(method);
+    if (!entry)
         return std::nullopt;
     engine::Prepared unused;
-    return runSequence(spec->checks, record, prepared ? *prepared : unused);
+    return runSequence(entry->checks, record, prepared ? *prepared : unused);
 }
 
 std::optional<Check> validateResults(int method, const HojaCalculo& record)

@@ -11,7 +11,7 @@ namespace tubrix::ui {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     std::string_view name;
     WindowText caption;
     std::string_view what;      // the file's kind, in the save dialog's title
@@ -20,7 +20,7 @@ struct ButtonSpec {
 };
 
 // In the order of ChartButton.
-constexpr ButtonSpec kButtons[kChartButtonCount] = {
+constexpr ButtonEntry kButtons[kChartButtonCount] = {
     {"SavePng", WindowText::ChartSavePng, "PNG", "PNG (*.png)", ".png"},
     {"SaveSvg", WindowText::ChartSaveSvg, "SVG", "SVG (*.svg)", ".svg"},
     {"CopyTable", WindowText::ChartCopyTable, "", "", ""},
@@ -73,14 +73,14 @@ bool ChartWindowModel::copyTable()
 
 void ChartWindowModel::save(ChartButton button, const Writer& write)
 {
-    const ButtonSpec& spec = kButtons[static_cast<int>(button)];
+    const ButtonEntry& entry = kButtons[static_cast<int>(button)];
     const std::string title =
-        sheet::filledIn(windowText(WindowText::ChartSaveTitle, language()), {std::string(spec.what)});
+        sheet::filledIn(windowText(WindowText::ChartSaveTitle, language()), {std::string(entry.what)});
     const std::string suggested =
         pathIn(m_lastFolder, fileNameFromTitle(m_sheetTitle) +
                                  std::string(windowText(WindowText::ChartFileEnding, language())) +
-                                 std::string(spec.extension));
-    const std::string path = chooseSavePath(m_platform, language(), title, std::string(spec.filter), suggested);
+                                 std::string(entry.extension));
+    const std::string path = chooseSavePath(m_platform, language(), title, std::string(entry.filter), suggested);
     if (path.empty())
         return;
     m_lastFolder = std::filesystem::path(path).parent_path().string();

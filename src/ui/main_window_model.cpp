@@ -88,7 +88,7 @@ std::string MainWindowModel::symbolCaption(int element) const
 std::vector<std::string> MainWindowModel::frictionEntries() const
 {
     std::vector<std::string> entries;
-    for (const sheet::FrictionLawSpec& law : sheet::frictionLaws())
+    for (const sheet::FrictionLawEntry& law : sheet::frictionLaws())
         entries.emplace_back(sheet::textIn(law.name, language()));
     return entries;
 }
@@ -173,7 +173,7 @@ sheet::BoxTexts MainWindowModel::boxTexts() const
 std::optional<int> MainWindowModel::currentMethod() const
 {
     // Entry k of the method list names method k; entry 0 none.
-    if (!sheet::methodSpec(m_methodIndex))
+    if (!sheet::methodDefinition(m_methodIndex))
         return std::nullopt;
     return m_methodIndex;
 }

@@ -138,7 +138,7 @@ class MainWindowModel {
     int sizeIndex() const { return m_sizeIndex; }
     int languageIndex() const { return m_languageIndex; }
 
-    // The friction law, beside the sheet: Manning (the sheet as specified)
+    // The friction law, beside the sheet: Manning (the sheet as it always was)
     // or Prandtl–Colebrook, whose roughness row reads kb and whose water
     // viscosity is shown beside the choice.
     std::vector<std::string> frictionEntries() const;

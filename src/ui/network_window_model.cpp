@@ -82,14 +82,14 @@ namespace {
 
 // What a network's criteria fields read: a number, "harmon" for the peak,
 // a list of widths.
-struct FieldSpec {
+struct FieldEntry {
     const char* name; // the control's name
     sheet::Texts caption;
     Dimension dimension; // whose unit the caption names (None: none)
 };
 
 // In the order of NetworkField.
-const FieldSpec kFields[kNetworkFieldCount] = {
+const FieldEntry kFields[kNetworkFieldCount] = {
     {"NetworkPerCapita", {"Dotación (l/hab/día)", "Water per person (l/person/day)"}, Dimension::None},
     {"NetworkReturnFactor", {"Coeficiente de retorno", "Return factor"}, Dimension::None},
     {"NetworkPeak", {"Factor punta (harmon o valor)", "Peak factor (harmon or a value)"}, Dimension::None},
@@ -283,9 +283,9 @@ std::vector<std::string> NetworkWindowModel::columns(NetworkInputKind kind) cons
 std::vector<std::string> NetworkWindowModel::mappingFields(NetworkInputKind kind) const
 {
     std::vector<std::string> fields;
-    for (const network::ColumnSpec& spec :
+    for (const network::ColumnDefinition& entry :
          kind == NetworkInputKind::Reaches ? network::reachInputColumns() : network::nodeInputColumns())
-        fields.emplace_back(spec.name);
+        fields.emplace_back(entry.name);
     return fields;
 }
 
@@ -417,10 +417,10 @@ std::string NetworkWindowModel::fieldCaption(NetworkField field) const
     if (field == NetworkField::Roughness && session.record.friction != engine::FrictionLaw::Manning)
         return std::string(sheet::textIn({"kb de los tramos sin él", "kb of reaches without one"}, lang)) + " (" +
                network::unitOf(Dimension::Width, session.tables, session.units).symbol + ")";
-    const FieldSpec& spec = kFields[static_cast<int>(field)];
-    std::string caption(sheet::textIn(spec.caption, lang));
-    if (spec.dimension != Dimension::None)
-        caption += " (" + network::unitOf(spec.dimension, session.tables, session.units).symbol + ")";
+    const FieldEntry& entry = kFields[static_cast<int>(field)];
+    std::string caption(sheet::textIn(entry.caption, lang));
+    if (entry.dimension != Dimension::None)
+        caption += " (" + network::unitOf(entry.dimension, session.tables, session.units).symbol + ")";
     return caption;
 }
 

@@ -18,7 +18,7 @@ using units::Magnitud;
 // comma.
 constexpr char kListSeparator = ';';
 
-struct FieldSpec {
+struct FieldEntry {
     const char* name; // the control's name
     WindowText caption;
     Magnitud magnitude; // whose unit the caption names (Ninguna: none)
@@ -26,7 +26,7 @@ struct FieldSpec {
 
 // In the order of SizingField; the roughness and the stress have captions
 // of their own.
-constexpr FieldSpec kFields[kSizingFieldCount] = {
+constexpr FieldEntry kFields[kSizingFieldCount] = {
     {"SizingQ", WindowText::SizingQ, Magnitud::Caudal},
     {"SizingQmin", WindowText::SizingQmin, Magnitud::Caudal},
     {"SizingRoughness", WindowText::SizingQ, Magnitud::Ninguna},
@@ -106,10 +106,10 @@ std::string SizingDialogModel::fieldCaption(SizingField field) const
                std::string(units::stressUnit(session.units).name) + ")";
     default: break;
     }
-    const FieldSpec& spec = kFields[static_cast<int>(field)];
-    std::string caption(windowText(spec.caption, language));
-    if (spec.magnitude != Magnitud::Ninguna)
-        caption += " (" + units::unitName(session.tables, session.units, spec.magnitude) + ")";
+    const FieldEntry& entry = kFields[static_cast<int>(field)];
+    std::string caption(windowText(entry.caption, language));
+    if (entry.magnitude != Magnitud::Ninguna)
+        caption += " (" + units::unitName(session.tables, session.units, entry.magnitude) + ")";
     return caption;
 }
 

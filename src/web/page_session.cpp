@@ -279,7 +279,7 @@ std::string PageSession::unitPositions() const
 
 std::string PageSession::frictionKey() const
 {
-    return std::string(sheet::frictionLawSpec(m_session.record.friction).key);
+    return std::string(sheet::frictionLawEntry(m_session.record.friction).key);
 }
 
 PageBatch::PageBatch(const std::string& inputPath, const std::string& outputPath, const std::string& unitPositions,
@@ -296,7 +296,7 @@ PageBatch::PageBatch(const std::string& inputPath, const std::string& outputPath
         options.units.set(m_tables, m, std::atoi(unitPositions.substr(start, end - start).c_str()));
         start = end == std::string::npos ? unitPositions.size() : end + 1;
     }
-    if (const sheet::FrictionLawSpec* law = sheet::frictionLawNamed(friction))
+    if (const sheet::FrictionLawEntry* law = sheet::frictionLawNamed(friction))
         options.friction = law->law;
     if (sizing)
         options.sizing = batch::SizingDefaults{};

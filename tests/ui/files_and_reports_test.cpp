@@ -273,7 +273,7 @@ TEST_F(WindowFiles, SaveDialogsProposeTheTitleAndAddTheirExtension)
         main.saveFile();
         EXPECT_TRUE(fs::exists(row.saved));
         EXPECT_EQ(main.fileName(), row.saved);
-        // The calculation file is as specified, whatever its name.
+        // The calculation file keeps its fixed format, whatever its name.
         std::ifstream in(row.saved, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 62);

@@ -565,7 +565,7 @@ TEST_F(MainWindowWithComma, SecondDepthNoteInTheUsersUnitsAndMark)
                                        "132,1409271632 cm, por debajo de y(Qmax).");
 }
 
-// The controls added beside the specified window sit in its free area at
+// The controls added beside the window's own controls sit in its free area at
 // the right: inside the window, over no other control.
 TEST(Layout, AddedControlsSitClearOfEveryOther)
 {

@@ -41,15 +41,15 @@ SizingDialog::SizingDialog(SizingDialogModel& model, QWidget* parent) : QDialog(
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    struct ButtonSpec {
+    struct ButtonEntry {
         WindowText text;
         const char* name;
     };
-    for (const ButtonSpec& b : {ButtonSpec{WindowText::SizingRun, "SizingRun"},
-                                {WindowText::SizingLoad, "SizingLoad"},
-                                {WindowText::SizingSave, "SizingSave"},
-                                {WindowText::SizingUse, "SizingUse"},
-                                {WindowText::Close, "SizingClose"}}) {
+    for (const ButtonEntry& b : {ButtonEntry{WindowText::SizingRun, "SizingRun"},
+                                 {WindowText::SizingLoad, "SizingLoad"},
+                                 {WindowText::SizingSave, "SizingSave"},
+                                 {WindowText::SizingUse, "SizingUse"},
+                                 {WindowText::Close, "SizingClose"}}) {
         auto* button = new QPushButton(this);
         button->setObjectName(b.name);
         buttons->addWidget(button);
